@@ -1,0 +1,72 @@
+#pragma once
+// File access for the game: the resource root and its search paths, whole-file
+// reading, existence tests, folder creation, the writable data folder and
+// crash-safe writes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    /// The folder holding the game's assets; stored with a trailing '/'.
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+
+    /// Folders tried in order for relative names; each is relative to the
+    /// resource root unless absolute. Replaces the previous list.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    /// The existing file a name stands for: absolute names pass through when
+    /// they exist; relative ones are tried under each search path in order,
+    /// then under the resource root. "" when nothing matches.
+    std::string fullPathForFilename(const std::string& name) const;
+
+    /// The whole file in binary; empty when missing or unreadable.
+    std::vector<unsigned char> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    /// Regular files and folders, found the way fullPathForFilename finds them.
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& name) const;
+
+    /// Creates the folder and every missing parent; true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+
+    /// The data folder, with a trailing '/': the folder set by setWritablePath
+    /// (the --data option), else $XDG_DATA_HOME/mirokan/, else
+    /// ~/.local/share/mirokan/. Created when missing.
+    std::string getWritablePath();
+    void setWritablePath(const std::string& dir);
+
+    /// Replaces the file with the bytes through a temporary file in the same
+    /// folder, fsync and rename. On any failure returns false and leaves the
+    /// old file as it was.
+    bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) const;
+    bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes) const {
+        return writeFileAtomically(path, bytes.data(), bytes.size());
+    }
+    bool writeFileAtomically(const std::string& path, std::string_view text) const {
+        return writeFileAtomically(path, text.data(), text.size());
+    }
+
+    /// Lets tests make one step of the next atomic writes fail, as a full disk would.
+    enum class WriteFault { None, Write, Sync, Rename };
+    void setWriteFaultForTesting(WriteFault fault) { writeFault_ = fault; }
+
+private:
+    FileUtils();
+    std::string findExisting(const std::string& name, bool wantDirectory) const;
+
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+    WriteFault writeFault_ = WriteFault::None;
+};
+
+}  // namespace engine
