@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/TempFolder.h"
 #include "engine/AudioRecordingBackend.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +113,22 @@ TEST_F(AudioEngineTest, MissingMusicReplacesTheTrackThatWasPlaying) {
     EXPECT_FALSE(recorder().isMusicPlaying());
 }
 
+TEST_F(AudioEngineTest, NamesAreFoundThroughTheSearchPathsByDefault) {
+    testing_support::TempFolder root("AudioSearch");
+    root.write("sound/se/sound10.mp3", "not decoded by the recorder");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files->getResourceRoot();
+    const std::vector<std::string> oldPaths = files->getSearchPaths();
+    files->setResourceRoot(root.path());
+    files->setSearchPaths({"fonts"});
+    AudioEngine::startSilent();
+    EXPECT_NE(audio()->playEffect("sound/se/sound10.mp3"), AudioEngine::kInvalidId);
+    EXPECT_EQ(audio()->playEffect("sound/se/sound11.mp3"), AudioEngine::kInvalidId);
+    EXPECT_EQ(recorder().lines().back(), "effect.play #2 sound/se/sound11.mp3 once missing");
+    files->setResourceRoot(oldRoot);
+    files->setSearchPaths(oldPaths);
+}
+
 TEST_F(AudioEngineTest, StoppingTheInvalidIdAsksNothing) {
     audio()->stopEffect(AudioEngine::kInvalidId);
     EXPECT_TRUE(recorder().requests().empty());
@@ -183,11 +201,6 @@ TEST_F(AudioEngineTest, ALongRunKeepsOnlyTheNewestRequests) {
 class AudioDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(MIROKAN_BINARY_DIR) / "test-data" /
-               (std::string("AudioDevice.") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         oldDriver_ = driver ? driver : "";
         hadDriver_ = driver != nullptr;
@@ -237,22 +250,19 @@ protected:
     }
 
     std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        return path.string();
+        dir_.write(name, std::string(bytes.begin(), bytes.end()));
+        return dir_ / name;
     }
 
     void useDir() {
-        const std::string dir = dir_.string();
+        const std::string dir = dir_.path();
         AudioEngine::getInstance()->setPathResolver([dir](const std::string& name) {
             const fs::path path = fs::path(dir) / name;
             return fs::exists(path) ? path.string() : std::string();
         });
     }
 
-    fs::path dir_;
+    testing_support::TempFolder dir_{"AudioDevice"};
     std::string oldDriver_;
     bool hadDriver_ = false;
 };
