@@ -1,0 +1,114 @@
+#include "engine/Director.h"
+
+#include "engine/ActionManager.h"
+#include "engine/AutoreleasePool.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes alive at exit must still find their managers.
+    static auto* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()) {}
+
+Director::~Director() = default;
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        MK_LOG("Director::runWithScene: null scene ignored");
+        return;
+    }
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    runningScene_ = scene;
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        MK_LOG("Director::replaceScene: null scene ignored");
+        return;
+    }
+    scene->retain();
+    if (nextScene_) nextScene_->release();
+    nextScene_ = scene;
+}
+
+void Director::applyNextScene() {
+    if (!nextScene_) return;
+    Scene* incoming = nextScene_;
+    nextScene_ = nullptr;
+    if (Scene* outgoing = runningScene_; outgoing != incoming) {
+        runningScene_ = nullptr;
+        if (outgoing) {
+            outgoing->onExit();
+            outgoing->cleanup();
+            outgoing->release();
+        }
+        runningScene_ = incoming;
+        incoming->onEnter();
+    } else {
+        incoming->release();  // replacing a scene by itself changes nothing
+    }
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) {
+        animationInterval_ = seconds;
+    } else {
+        MK_LOG("Director::setAnimationInterval: %g is not a positive interval; kept %g", seconds,
+               animationInterval_);
+    }
+}
+
+void Director::stepFrame() {
+    if (!animating_) return;
+    const std::uint64_t frame = frameCount_ + 1;
+    Log::setFrame(frame);
+    scheduler_->beginFrame(frame);
+    actionManager_->beginFrame(frame);
+
+    applyNextScene();
+    actionManager_->update();
+    scheduler_->runUpdates(kFrameSeconds);
+    scheduler_->runTimers();
+    if (drawHook_ && runningScene_) drawHook_(runningScene_);
+
+    AutoreleasePool::drain();
+    frameCount_ = frame;
+    Log::setFrame(frameCount_);
+}
+
+void Director::purge() {
+    if (nextScene_) {
+        nextScene_->release();
+        nextScene_ = nullptr;
+    }
+    if (Scene* scene = runningScene_) {
+        runningScene_ = nullptr;
+        scene->onExit();
+        scene->cleanup();
+        scene->release();
+    }
+    drawHook_ = nullptr;
+    actionManager_->clear();
+    scheduler_->clear();
+    AutoreleasePool::drain();
+    scheduler_->beginFrame(0);
+    actionManager_->beginFrame(0);
+    frameCount_ = 0;
+    Log::setFrame(0);
+    animating_ = true;
+    animationInterval_ = 1.0 / 60.0;
+}
+
+}  // namespace engine
