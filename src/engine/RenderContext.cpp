@@ -1,0 +1,224 @@
+#include "engine/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Screenshot.h"
+
+namespace engine {
+
+namespace {
+
+struct Registry {
+    std::uint64_t nextSerial = 1;
+    std::vector<std::uint64_t> live;
+    RenderContext* current = nullptr;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+bool probeCustomBlend(SDL_Renderer* renderer) {
+    SDL_BlendMode old = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &old);
+    SDL_BlendMode probe = toSdlBlendMode({BlendFactor::DstColor, BlendFactor::One});
+    bool ok = SDL_SetRenderDrawBlendMode(renderer, probe) == 0;
+    SDL_SetRenderDrawBlendMode(renderer, old);
+    return ok;
+}
+
+}  // namespace
+
+RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas)
+    : renderer_(renderer), serial_(registry().nextSerial++) {
+    registry().live.push_back(serial_);
+    registry().current = this;
+    Target base;
+    base.texture = canvas;
+    base.width = static_cast<int>(kDesignWidth);
+    base.height = static_cast<int>(kDesignHeight);
+    targets_.push_back(base);
+    customBlend_ = probeCustomBlend(renderer_);
+    restoreTarget();
+}
+
+RenderContext::~RenderContext() {
+    auto& r = registry();
+    r.live.erase(std::remove(r.live.begin(), r.live.end(), serial_), r.live.end());
+    if (r.current == this) r.current = nullptr;
+}
+
+RenderContext* RenderContext::current() { return registry().current; }
+
+bool RenderContext::isAlive(std::uint64_t serial) {
+    const auto& live = registry().live;
+    return std::find(live.begin(), live.end(), serial) != live.end();
+}
+
+void RenderContext::beginFrame(Color4B clearColour) {
+    targets_.resize(1);
+    targets_.back().clips.clear();
+    restoreTarget();
+    clear(clearColour);
+}
+
+void RenderContext::pushTarget(SDL_Texture* texture, int width, int height) {
+    Target t;
+    t.texture = texture;
+    t.width = width;
+    t.height = height;
+    targets_.push_back(t);
+    restoreTarget();
+}
+
+void RenderContext::popTarget() {
+    // The design-area target stays: popping it would be a caller's mismatch.
+    if (targets_.size() > 1) targets_.pop_back();
+    restoreTarget();
+}
+
+Size RenderContext::targetSize() const {
+    const Target& t = targets_.back();
+    return {static_cast<float>(t.width), static_cast<float>(t.height)};
+}
+
+void RenderContext::restoreTarget() {
+    SDL_SetRenderTarget(renderer_, targets_.back().texture);
+    applyClip();
+}
+
+SDL_FRect RenderContext::toPixels(const Rect& r) const {
+    float h = static_cast<float>(targets_.back().height);
+    return {r.origin.x, h - (r.origin.y + r.size.height), r.size.width, r.size.height};
+}
+
+void RenderContext::pushClip(const Rect& rect) {
+    Target& t = targets_.back();
+    float h = static_cast<float>(t.height);
+    // Edges round to the nearest pixel so that abutting clips neither overlap nor leave a gap.
+    int x0 = static_cast<int>(std::lround(rect.minX()));
+    int x1 = static_cast<int>(std::lround(rect.maxX()));
+    int y0 = static_cast<int>(std::lround(h - rect.maxY()));
+    int y1 = static_cast<int>(std::lround(h - rect.minY()));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (!t.clips.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&t.clips.back(), &r, &out)) out = {r.x, r.y, 0, 0};
+        r = out;
+    }
+    t.clips.push_back(r);
+    applyClip();
+}
+
+void RenderContext::popClip() {
+    Target& t = targets_.back();
+    if (!t.clips.empty()) t.clips.pop_back();
+    applyClip();
+}
+
+SDL_Rect RenderContext::currentClipPixels() const {
+    const Target& t = targets_.back();
+    return t.clips.empty() ? SDL_Rect{0, 0, 0, 0} : t.clips.back();
+}
+
+bool RenderContext::clippedAway() const {
+    const Target& t = targets_.back();
+    return !t.clips.empty() && (t.clips.back().w <= 0 || t.clips.back().h <= 0);
+}
+
+void RenderContext::applyClip() {
+    const Target& t = targets_.back();
+    if (t.clips.empty() || clippedAway()) {
+        // An empty clip draws nothing; the draw calls check that themselves.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        SDL_RenderSetClipRect(renderer_, &t.clips.back());
+    }
+}
+
+void RenderContext::clear(Color4B c) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    applyClip();
+}
+
+void RenderContext::reportBlendFallback(BlendFunc blend) {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    MK_LOG("render: this renderer cannot blend with factors (%d, %d); using the nearest built-in blend",
+           static_cast<int>(blend.src), static_cast<int>(blend.dst));
+}
+
+void RenderContext::applyTextureBlend(SDL_Texture* texture, BlendFunc blend) {
+    if (SDL_SetTextureBlendMode(texture, toSdlBlendMode(blend)) != 0) {
+        reportBlendFallback(blend);
+        SDL_SetTextureBlendMode(texture, fallbackBlendMode(blend));
+    }
+}
+
+void RenderContext::applyDrawBlend(BlendFunc blend) {
+    if (SDL_SetRenderDrawBlendMode(renderer_, toSdlBlendMode(blend)) != 0) {
+        reportBlendFallback(blend);
+        SDL_SetRenderDrawBlendMode(renderer_, fallbackBlendMode(blend));
+    }
+}
+
+void RenderContext::drawTexture(SDL_Texture* texture, const SDL_Rect& source, const Rect& dest,
+                                Color4B modulate, BlendFunc blend) {
+    if (!texture || modulate.a == 0 || dest.size.width <= 0 || dest.size.height <= 0 ||
+        source.w <= 0 || source.h <= 0 || clippedAway())
+        return;
+    SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(texture, modulate.a);
+    applyTextureBlend(texture, blend);
+    SDL_FRect d = toPixels(dest);
+    SDL_RenderCopyF(renderer_, texture, &source, &d);
+}
+
+void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) {
+    if (colour.a == 0 && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
+    if (dest.size.width <= 0 || dest.size.height <= 0 || clippedAway()) return;
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    applyDrawBlend(blend);
+    SDL_FRect d = toPixels(dest);
+    SDL_RenderFillRectF(renderer_, &d);
+}
+
+void RenderContext::fillTriangles(const std::vector<SDL_Vertex>& vertices, BlendFunc blend) {
+    if (vertices.size() < 3 || clippedAway()) return;
+    std::vector<SDL_Vertex> flipped(vertices);
+    float h = static_cast<float>(targets_.back().height);
+    for (auto& v : flipped) v.position.y = h - v.position.y;
+    applyDrawBlend(blend);
+    SDL_RenderGeometry(renderer_, nullptr, flipped.data(), static_cast<int>(flipped.size()), nullptr, 0);
+}
+
+SurfacePtr RenderContext::capture() {
+    const Target& base = targets_.front();
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, base.width, base.height, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    SDL_SetRenderTarget(renderer_, base.texture);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Rect all{0, 0, base.width, base.height};
+    int rc = SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch);
+    restoreTarget();
+    if (rc != 0) {
+        MK_LOG("render: cannot read the frame back: %s", SDL_GetError());
+        return nullptr;
+    }
+    return out;
+}
+
+bool RenderContext::saveScreenshot(const std::string& path) {
+    SurfacePtr frame = capture();
+    if (!frame) return false;
+    return savePngAtomically(frame.get(), path);
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// Immediate-mode drawing over SDL2's 2D renderer, in design points with y up.
+//
+// One design point is one pixel of the target: frames are drawn into a
+// 1334 x 750 target (the headless surface itself, or the window's canvas
+// texture, which the window then scales to its size with bars), and render
+// textures are targets of their own size. Y is flipped at each draw call.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/BlendFunc.h"
+#include "engine/Geometry.h"
+#include "engine/SdlHandles.h"
+
+namespace engine {
+
+class RenderContext {
+public:
+    /// `canvas` is the texture frames are drawn into, or nullptr to draw into the
+    /// renderer's own output (the headless surface). Neither is owned.
+    RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    /// The context that draws the game's frames (the most recently made one), or nullptr.
+    static RenderContext* current();
+    /// Textures made for a renderer die with it; their owners ask before freeing them.
+    static bool isAlive(std::uint64_t serial);
+    std::uint64_t serial() const { return serial_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Whether the renderer takes blend functions SDL has no built-in mode for.
+    bool supportsCustomBlend() const { return customBlend_; }
+
+    /// Starts a frame on the design-area target with every clip and render target popped.
+    void beginFrame(Color4B clearColour = {0, 0, 0, 255});
+
+    /// Render targets: draws go to the top one until it is popped.
+    void pushTarget(SDL_Texture* texture, int width, int height);
+    void popTarget();
+    bool isDrawingToTexture() const { return targets_.size() > 1; }
+    /// Size of the current target in points.
+    Size targetSize() const;
+
+    /// Clip rectangles in the current target's points (y up). Each push is
+    /// intersected with the one below it.
+    void pushClip(const Rect& rect);
+    void popClip();
+    bool hasClip() const { return !targets_.back().clips.empty(); }
+    /// The current clip in pixels of the target, rows from the top (empty if none).
+    SDL_Rect currentClipPixels() const;
+
+    /// Fills the whole current target, ignoring clips and blending.
+    void clear(Color4B colour);
+
+    /// Draws a part of a texture (pixels, rows from the top) into a rectangle of
+    /// points (y up), tinted by `modulate` (colour multiplied, alpha as opacity).
+    void drawTexture(SDL_Texture* texture, const SDL_Rect& source, const Rect& dest,
+                     Color4B modulate, BlendFunc blend);
+    void fillRect(const Rect& dest, Color4B colour, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    /// Untextured triangles; vertex positions in points, y up.
+    void fillTriangles(const std::vector<SDL_Vertex>& vertices, BlendFunc blend);
+
+    /// The design area as a 1334 x 750 ARGB8888 surface (nullptr if the renderer cannot read back).
+    SurfacePtr capture();
+    /// Writes the design area as a PNG, through a temporary file and a rename.
+    bool saveScreenshot(const std::string& path);
+
+    /// Re-selects the current target and clip after someone else moved the renderer's target.
+    void restoreTarget();
+
+private:
+    struct Target {
+        SDL_Texture* texture = nullptr;  // nullptr: the renderer's own output
+        int width = 0;
+        int height = 0;
+        std::vector<SDL_Rect> clips;     // pixels, rows from the top; back() is in force
+    };
+
+    SDL_FRect toPixels(const Rect& r) const;
+    bool clippedAway() const;
+    void applyClip();
+    void applyTextureBlend(SDL_Texture* texture, BlendFunc blend);
+    void applyDrawBlend(BlendFunc blend);
+    static void reportBlendFallback(BlendFunc blend);
+
+    SDL_Renderer* renderer_;
+    std::uint64_t serial_;
+    bool customBlend_ = false;
+    std::vector<Target> targets_;
+};
+
+}  // namespace engine

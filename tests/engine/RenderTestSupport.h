@@ -1,0 +1,37 @@
+#pragma once
+// Helpers shared by the rendering tests: pixel probes on a captured frame and
+// the folder where rendered pictures are kept for a person to look at.
+#include <SDL2/SDL.h>
+
+#include <ostream>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/RenderContext.h"
+#include "engine/SdlHandles.h"
+
+namespace rendertest {
+
+/// The pixel at design point (x, y), y up, as the frame shows it.
+engine::PixelRgba pixelAt(SDL_Surface* frame, float x, float yUp);
+
+/// Saves the frame under MIROKAN_TEST_ARTIFACTS/<name>.png.
+void keepArtifact(engine::RenderContext& ctx, const std::string& name);
+
+/// A fresh folder for the test's own files, below the build tree.
+std::string tempDir(const std::string& testName);
+
+/// Writes a w x h PNG of one colour (with an optional border of another) for tests to load.
+std::string writeTestPng(const std::string& dir, const std::string& name, int w, int h,
+                         engine::Color4B fill, int border = 0,
+                         engine::Color4B borderColour = {0, 0, 0, 255});
+
+/// Channels within `tolerance` of each other.
+bool near(engine::PixelRgba p, engine::Color4B c, int tolerance = 2);
+
+}  // namespace rendertest
+
+namespace engine {
+/// Readable failure messages for pixel probes.
+void PrintTo(const PixelRgba& p, std::ostream* os);
+}  // namespace engine
