@@ -1,0 +1,436 @@
+#include "mirokan-script/Checker.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "adv/OpcodeTable.h"
+#include "adv/Protagonist.h"
+#include "mirokan-script/Assembler.h"
+#include "mirokan-script/ScriptImage.h"
+#include "mirokan-script/SjisText.h"
+
+namespace mirokan_script {
+
+namespace {
+
+bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+
+constexpr int kAssumedFlagDigits = 2;
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string format(const char* pattern, int a, int b) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+// Where findings point: a source line, or an offset in a compiled file.
+class Reporter {
+public:
+    Reporter(std::string file, const AssembleResult* source) : file_(std::move(file)), source_(source) {
+        if (source_)
+            for (const auto& p : source_->placements) lineByOpcode_[p.opcodeAddress] = p.line;
+    }
+
+    void at(std::size_t opcodeAddress, std::string message) {
+        Diagnostic d{file_, 0, 0, opcodeAddress, std::move(message)};
+        if (source_) {
+            auto it = lineByOpcode_.find(opcodeAddress);
+            if (it != lineByOpcode_.end()) {
+                d.line = it->second;
+                d.column = 1;
+            }
+        }
+        findings_.push_back(std::move(d));
+    }
+
+    void atLine(int line, int column, std::string message) {
+        findings_.push_back({file_, line, column, 0, std::move(message)});
+    }
+
+    std::vector<Diagnostic>& findings() { return findings_; }
+
+private:
+    std::string file_;
+    const AssembleResult* source_;
+    std::map<std::size_t, int> lineByOpcode_;
+    std::vector<Diagnostic> findings_;
+};
+
+class Checker {
+public:
+    Checker(const ScriptImage& image, const AssembleResult* source, const CheckOptions& options, Reporter& report)
+        : image_(image), source_(source), options_(options), report_(report) {}
+
+    void run() {
+        followFlow();
+        checkLabels();
+        checkSaveTags();
+        checkPages();
+        checkMenus();
+        checkMessages();
+        if (!options_.assetsDir.empty()) checkAssets();
+    }
+
+private:
+    const CodeItem& item(std::size_t i) const { return image_.items[i]; }
+    std::size_t next(const CodeItem& it) const { return it.address + it.length; }
+
+    std::int64_t operand(const CodeItem& it, char kind, int nth = 0) const {
+        for (const auto& op : it.instruction.operands)
+            if (op.kind == kind && nth-- == 0) return op.value;
+        return 0;
+    }
+
+    // Successors of an instruction: (address, starts a fresh page).
+    void successors(const CodeItem& it, std::vector<std::pair<std::int64_t, bool>>& out) const {
+        out.clear();
+        if (it.kind != CodeItem::Kind::Instruction) {
+            out.push_back({static_cast<std::int64_t>(next(it)), false});
+            return;
+        }
+        switch (adv::kOpcodeTable[it.instruction.opcode].flow) {
+        case adv::Flow::Next: out.push_back({static_cast<std::int64_t>(next(it)), false}); break;
+        case adv::Flow::Branch:
+            out.push_back({static_cast<std::int64_t>(next(it)), false});
+            out.push_back({operand(it, 'a'), false});
+            break;
+        case adv::Flow::Jump: out.push_back({operand(it, 'a'), false}); break;
+        case adv::Flow::Call:
+            out.push_back({operand(it, 'a'), false});
+            out.push_back({static_cast<std::int64_t>(next(it)), false});
+            break;
+        case adv::Flow::Item:
+            out.push_back({operand(it, 'c'), false});
+            out.push_back({operand(it, 'a'), true});  // a choice clears the message window
+            break;
+        case adv::Flow::Return:
+        case adv::Flow::Stop:
+        case adv::Flow::Menu: break;
+        }
+    }
+
+    bool isJump(std::int64_t address, const CodeItem& from) const { return address != static_cast<std::int64_t>(next(from)); }
+
+    // Marks reached instructions from the entry point and every save tag, and
+    // reports jumps that land outside the code or inside an instruction.
+    void followFlow() {
+        reached_.assign(image_.items.size(), false);
+        std::deque<std::size_t> work;
+        auto reach = [&](std::int64_t address, const CodeItem* from) {
+            if (address == static_cast<std::int64_t>(image_.size())) {
+                endReached_ = true;
+                return;
+            }
+            if (source_ && source_->undefinedLabelErrors > 0 && address == 0) return;  // already reported
+            long i = address >= 0 ? image_.itemHolding(static_cast<std::size_t>(address)) : -1;
+            char text[96];
+            if (i < 0 || address < 8) {
+                std::snprintf(text, sizeof text, "jump to 0x%06llx lies outside the code",
+                              static_cast<unsigned long long>(address));
+                if (from) report_.at(from->address, text);
+                return;
+            }
+            const CodeItem& target = item(static_cast<std::size_t>(i));
+            if (target.kind == CodeItem::Kind::Instruction && target.address != static_cast<std::size_t>(address)) {
+                std::snprintf(text, sizeof text, "jump to 0x%06llx lands inside the instruction at 0x%06zx",
+                              static_cast<unsigned long long>(address), target.address);
+                if (from) report_.at(from->address, text);
+                return;
+            }
+            if (target.kind == CodeItem::Kind::Table && target.address != static_cast<std::size_t>(address)) {
+                std::snprintf(text, sizeof text, "jump to 0x%06llx lands inside the save-tag table",
+                              static_cast<unsigned long long>(address));
+                if (from) report_.at(from->address, text);
+                return;
+            }
+            if (target.kind == CodeItem::Kind::RawBytes) reachedRaw_.insert(static_cast<std::size_t>(address));
+            if (!reached_[static_cast<std::size_t>(i)]) {
+                reached_[static_cast<std::size_t>(i)] = true;
+                work.push_back(static_cast<std::size_t>(i));
+            }
+        };
+        reach(8, nullptr);
+        for (const auto& entry : image_.entries) reach(entry.address, nullptr);
+        std::vector<std::pair<std::int64_t, bool>> succ;
+        while (!work.empty()) {
+            std::size_t i = work.front();
+            work.pop_front();
+            const CodeItem& it = item(i);
+            successors(it, succ);
+            for (const auto& [address, fresh] : succ) reach(address, isJump(address, it) ? &it : nullptr);
+        }
+    }
+
+    bool addressReached(std::size_t address) const {
+        if (address == image_.size()) return endReached_;
+        long i = image_.itemHolding(address);
+        if (i < 0) return false;
+        const CodeItem& it = item(static_cast<std::size_t>(i));
+        if (it.kind == CodeItem::Kind::RawBytes) return reached_[static_cast<std::size_t>(i)] && address >= it.address;
+        return reached_[static_cast<std::size_t>(i)];
+    }
+
+    void checkLabels() {
+        if (!source_) return;
+        for (const auto& label : source_->labels)
+            if (!addressReached(label.address))
+                report_.atLine(label.line, label.column, "label '" + label.name + "' is never reached");
+    }
+
+    void checkSaveTags() {
+        std::map<std::uint32_t, std::size_t> first;
+        for (std::size_t i = 0; i < image_.entries.size(); ++i) {
+            auto [it, fresh] = first.emplace(image_.entries[i].tag, i);
+            if (fresh) continue;
+            std::string message = "save tag " + std::to_string(image_.entries[i].tag) +
+                                  " is already in the table; the first entry wins";
+            if (source_ && i < source_->entryLines.size())
+                report_.atLine(source_->entryLines[i], 1, message);
+            else
+                report_.at(image_.tableOffset + 5 * i, message);
+        }
+    }
+
+    // The most lines a page can hold when each instruction starts, over every
+    // path; a TEXT that makes it six is reported once.
+    void checkPages() {
+        std::vector<int> lines(image_.items.size(), -1);
+        std::deque<std::size_t> work;
+        std::vector<bool> reported(image_.items.size(), false);
+        auto flowTo = [&](std::int64_t address, int count) {
+            if (address < 8) return;
+            long i = image_.itemHolding(static_cast<std::size_t>(address));
+            if (i < 0 || item(static_cast<std::size_t>(i)).address != static_cast<std::size_t>(address)) return;
+            auto k = static_cast<std::size_t>(i);
+            if (count > lines[k]) {
+                lines[k] = count;
+                work.push_back(k);
+            }
+        };
+        flowTo(8, 0);
+        for (const auto& entry : image_.entries) flowTo(entry.address, 0);
+        std::vector<std::pair<std::int64_t, bool>> succ;
+        while (!work.empty()) {
+            std::size_t k = work.front();
+            work.pop_front();
+            const CodeItem& it = item(k);
+            int count = lines[k];
+            if (it.kind == CodeItem::Kind::Instruction) {
+                std::uint8_t op = it.instruction.opcode;
+                if (op == adv::opcode::TEXT || op == adv::opcode::TEXT2) {
+                    count = std::min(count + 1, ScriptLimits::kPageLines + 1);
+                    if (count > ScriptLimits::kPageLines && !reported[k]) {
+                        reported[k] = true;
+                        report_.at(it.address, "page has more than " + std::to_string(ScriptLimits::kPageLines) +
+                                                   " lines; the message window holds 5");
+                    }
+                } else if (op == adv::opcode::PF || op == adv::opcode::PF2 || op == adv::opcode::SELECT ||
+                           op == adv::opcode::SELECT2 || op == adv::opcode::MAPSEL || op == adv::opcode::SELECT3) {
+                    count = 0;
+                }
+            }
+            successors(it, succ);
+            for (const auto& [address, fresh] : succ) flowTo(address, fresh ? 0 : count);
+        }
+    }
+
+    void checkMenus() {
+        int answers = -1;  // SELECT3_SET items since the last SELECT3 head
+        for (const auto& it : image_.items) {
+            if (it.kind != CodeItem::Kind::Instruction) continue;
+            std::uint8_t op = it.instruction.opcode;
+            const auto& info = adv::kOpcodeTable[op];
+            bool head = info.operands == "n";
+            if (head) {
+                int count = static_cast<int>(operand(it, 'n'));
+                if (count > ScriptLimits::kCaptions)
+                    report_.at(it.address, format("%d caption lines; the menu shows at most %d", count,
+                                                  ScriptLimits::kCaptions));
+            }
+            if (op == adv::opcode::SELECT3) answers = 0;
+            if (op == adv::opcode::SELECT3_SET) {
+                int n = static_cast<int>(operand(it, 'n'));
+                if (n > ScriptLimits::kAnswerLines)
+                    report_.at(it.address, format("answer of %d lines; an answer shows at most %d", n,
+                                                  ScriptLimits::kAnswerLines));
+                if (answers >= 0) ++answers;
+            }
+            if (op == adv::opcode::SELECT3_EXEC) {
+                if (answers > ScriptLimits::kAnswers)
+                    report_.at(it.address, format("question with %d answers; at most %d fit", answers,
+                                                  ScriptLimits::kAnswers));
+                answers = -1;
+            }
+        }
+    }
+
+    void checkMessages() {
+        for (const auto& it : image_.items) {
+            if (it.kind != CodeItem::Kind::Instruction) continue;
+            std::uint8_t op = it.instruction.opcode;
+            if (op != adv::opcode::TEXT && op != adv::opcode::TEXT2) continue;
+            int bytes = messageLineBytes(it.instruction.operands[0].text);
+            if (bytes > ScriptLimits::kLineBytes)
+                report_.at(it.address, format("message line of %d bytes after its inline sequences; at most %d fit",
+                                              bytes, ScriptLimits::kLineBytes));
+        }
+    }
+
+    void requireFile(const std::string& what, int number, const std::vector<std::string>& names) {
+        auto key = std::make_pair(what, number);
+        if (!checkedAssets_.insert(key).second) return;
+        for (const auto& name : names)
+            if (fileExists(options_.assetsDir + "/" + name)) return;
+        std::string list = names[0];
+        for (std::size_t i = 1; i < names.size(); ++i) list += " or " + names[i];
+        missingAssets_.push_back({what + " " + std::to_string(number) + " has no file (" + list + ")"});
+    }
+
+    void checkAssets() {
+        char story[16];
+        std::snprintf(story, sizeof story, "Assets/c%03d/", options_.story);
+        auto named = [](const char* pattern, int n) {
+            char text[64];
+            std::snprintf(text, sizeof text, pattern, n);
+            return std::string(text);
+        };
+        std::string root = story;
+        for (const auto& it : image_.items) {
+            if (it.kind != CodeItem::Kind::Instruction) continue;
+            std::size_t before = missingAssets_.size();
+            const auto& ops = it.instruction.operands;
+            switch (it.instruction.opcode) {
+            case adv::opcode::DRB:
+                requireFile("background", ops[0].value,
+                            {root + named("images/bg/bg%02d.jpg", ops[0].value), root + named("images/bg/bg%02d.png", ops[0].value)});
+                break;
+            case adv::opcode::DRC:
+                if (ops[0].value > 0) requireFile("portrait", ops[0].value, {root + named("images/ch/ch%02d.png", ops[0].value)});
+                break;
+            case adv::opcode::EXP:
+                if (ops[0].value > 0) requireFile("portrait", ops[0].value, {root + named("images/ch/ch%02d.png", ops[0].value)});
+                break;
+            case adv::opcode::CUTIN:
+                if (ops[0].value > 0) requireFile("cut-in", ops[0].value, {named("images/cutin/%04d.png", ops[0].value)});
+                break;
+            case adv::opcode::ANIM:
+                if (ops[0].value == 0 || ops[0].value == 2) {
+                    int n = ops[1].value;
+                    requireFile("animation", n, {named(n <= 49 ? "images/anim/%03d.csb" : "images/anim/%03d.png", n)});
+                }
+                break;
+            case adv::opcode::BGMON:
+                if (ops[0].value >= 0 && ops[0].value <= 9)
+                    requireFile("music", ops[0].value, {root + named("sound/bgm/sound%02d.mp3", ops[0].value)});
+                break;
+            case adv::opcode::SEON:
+                if (ops[0].value >= 10)
+                    requireFile("effect", ops[0].value, {root + named("sound/se/sound%02d.mp3", ops[0].value)});
+                break;
+            default: break;
+            }
+            for (std::size_t i = before; i < missingAssets_.size(); ++i) report_.at(it.address, missingAssets_[i]);
+        }
+    }
+
+    const ScriptImage& image_;
+    const AssembleResult* source_;
+    const CheckOptions& options_;
+    Reporter& report_;
+    std::vector<bool> reached_;
+    std::set<std::size_t> reachedRaw_;
+    bool endReached_ = false;
+    std::set<std::pair<std::string, int>> checkedAssets_;
+    std::vector<std::string> missingAssets_;
+};
+
+std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                                   const AssembleResult* source, const CheckOptions& options,
+                                   std::vector<Diagnostic> findings) {
+    ScriptImage image;
+    Diagnostic problem;
+    if (!readScriptImage(bytes, fileName, image, problem)) {
+        findings.push_back(problem);
+        return findings;
+    }
+    Reporter report(fileName, source);
+    Checker checker(image, source, options, report);
+    checker.run();
+    auto& more = report.findings();
+    std::stable_sort(more.begin(), more.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.line != b.line ? a.line < b.line : a.offset < b.offset;
+    });
+    findings.insert(findings.end(), more.begin(), more.end());
+    return findings;
+}
+
+}  // namespace
+
+int messageLineBytes(std::string_view sjis) {
+    std::string name;
+    std::size_t bad = 0;
+    utf8ToSjisStrict(adv::kProtagonistName, name, bad);
+    std::string text(sjis);
+    for (std::size_t p = text.find(adv::kNameMarker); p != std::string::npos;
+         p = text.find(adv::kNameMarker, p + name.size()))
+        text.replace(p, adv::kNameMarker.size(), name);
+
+    int stored = 0;
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) -> unsigned char { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+    while (i < text.size() && at(i) != 0) {
+        unsigned char b = at(i);
+        if (isLeadByte(b) && at(i + 1) != 0) {
+            stored += 2;
+            i += 2;
+            continue;
+        }
+        if (b != '%') {
+            ++stored;
+            ++i;
+            continue;
+        }
+        unsigned char c = at(i + 1);
+        i += 2;
+        switch (c) {
+        case '%': ++stored; break;
+        case 'C': case 'c':
+            if (isDigit(at(i))) ++i;
+            break;
+        case 'F': case 'f':
+            while (isDigit(at(i))) ++i;
+            stored += c == 'F' ? 2 * kAssumedFlagDigits : kAssumedFlagDigits;
+            break;
+        case 'W': case 'w':
+            while (isDigit(at(i))) ++i;
+            break;
+        default: break;  // '+' and unknown sequences store nothing
+        }
+    }
+    return stored;
+}
+
+std::vector<Diagnostic> checkSource(std::string_view source, const std::string& fileName, const CheckOptions& options) {
+    AssembleResult assembled = assemble(source, fileName);
+    std::vector<Diagnostic> findings = assembled.errors;
+    if (assembled.errors.size() != assembled.undefinedLabelErrors) return findings;
+    return checkImage(assembled.bytes, fileName, &assembled, options, std::move(findings));
+}
+
+std::vector<Diagnostic> checkBinary(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                                    const CheckOptions& options) {
+    return checkImage(bytes, fileName, nullptr, options, {});
+}
+
+}  // namespace mirokan_script

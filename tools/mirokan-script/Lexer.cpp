@@ -1,0 +1,196 @@
+#include "mirokan-script/Lexer.h"
+
+#include <array>
+#include <cctype>
+
+#include "mirokan-script/SjisText.h"
+
+namespace mirokan_script {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kTwoCharPunct = {"<<", ">>", "==", "!=", ">=", "<=", "&&", "||"};
+constexpr std::string_view kOneCharPunct = ",[]():=+-*/%<>&|^!~#";
+
+bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Converts the UTF-8 run [from, to) of the line and appends it.
+bool appendConverted(std::string_view line, std::size_t from, std::size_t to, std::string& out, LexError& error) {
+    if (from == to) return true;
+    std::string sjis;
+    std::size_t bad = 0;
+    if (!utf8ToSjisStrict(line.substr(from, to - from), sjis, bad)) {
+        error = {columnOf(line, from + bad), "character cannot be stored in Shift_JIS"};
+        return false;
+    }
+    out += sjis;
+    return true;
+}
+
+bool lexString(std::string_view line, std::size_t& pos, Token& token, LexError& error) {
+    std::size_t start = pos;
+    ++pos;  // opening quote
+    std::size_t runStart = pos;
+    std::string bytes;
+    while (true) {
+        if (pos >= line.size()) {
+            error = {columnOf(line, start), "string literal is not closed"};
+            return false;
+        }
+        char c = line[pos];
+        if (c == '"') {
+            if (!appendConverted(line, runStart, pos, bytes, error)) return false;
+            ++pos;
+            break;
+        }
+        if (c != '\\') {
+            ++pos;
+            continue;
+        }
+        if (!appendConverted(line, runStart, pos, bytes, error)) return false;
+        std::size_t escape = pos;
+        if (pos + 1 >= line.size()) {
+            error = {columnOf(line, escape), "string literal is not closed"};
+            return false;
+        }
+        char e = line[pos + 1];
+        pos += 2;
+        switch (e) {
+        case '"': bytes += '"'; break;
+        case '\\': bytes += '\\'; break;
+        case 'n': bytes += '\n'; break;
+        case 't': bytes += '\t'; break;
+        case 'x': {
+            int hi = pos < line.size() ? hexValue(line[pos]) : -1;
+            int lo = pos + 1 < line.size() ? hexValue(line[pos + 1]) : -1;
+            if (hi < 0 || lo < 0) {
+                error = {columnOf(line, escape), "\\x needs two hexadecimal digits"};
+                return false;
+            }
+            bytes += static_cast<char>(hi << 4 | lo);
+            pos += 2;
+            break;
+        }
+        default:
+            error = {columnOf(line, escape), std::string("unknown escape \\") + e};
+            return false;
+        }
+        runStart = pos;
+    }
+    if (bytes.size() > 127) {
+        error = {columnOf(line, start),
+                 "string is " + std::to_string(bytes.size()) + " bytes in Shift_JIS; at most 127 fit"};
+        return false;
+    }
+    token.kind = Token::Kind::String;
+    token.text = std::move(bytes);
+    return true;
+}
+
+bool lexNumber(std::string_view line, std::size_t& pos, Token& token, LexError& error) {
+    std::size_t start = pos;
+    std::int64_t value = 0;
+    bool hex = line[pos] == '0' && pos + 1 < line.size() && (line[pos + 1] == 'x' || line[pos + 1] == 'X');
+    if (hex) {
+        pos += 2;
+        std::size_t digits = pos;
+        while (pos < line.size() && hexValue(line[pos]) >= 0) {
+            if (value > (std::int64_t{1} << 40)) {
+                error = {columnOf(line, start), "number is too large"};
+                return false;
+            }
+            value = value * 16 + hexValue(line[pos++]);
+        }
+        if (pos == digits) {
+            error = {columnOf(line, start), "0x needs hexadecimal digits"};
+            return false;
+        }
+    } else {
+        while (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos]))) {
+            if (value > (std::int64_t{1} << 40)) {
+                error = {columnOf(line, start), "number is too large"};
+                return false;
+            }
+            value = value * 10 + (line[pos++] - '0');
+        }
+    }
+    if (pos < line.size() && isIdentChar(line[pos])) {
+        error = {columnOf(line, start), "malformed number"};
+        return false;
+    }
+    token.kind = Token::Kind::Number;
+    token.number = value;
+    token.text = std::string(line.substr(start, pos - start));
+    return true;
+}
+
+}  // namespace
+
+int columnOf(std::string_view line, std::size_t byteOffset) {
+    int column = 1;
+    for (std::size_t i = 0; i < byteOffset && i < line.size(); ++i)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+    return column;
+}
+
+bool lexLine(std::string_view line, std::vector<Token>& tokens, LexError& error) {
+    tokens.clear();
+    std::size_t pos = 0;
+    while (true) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+        Token token;
+        token.begin = pos;
+        token.column = columnOf(line, pos);
+        if (pos >= line.size() || line[pos] == ';') {
+            token.kind = Token::Kind::End;
+            token.end = pos;
+            tokens.push_back(std::move(token));
+            return true;
+        }
+        char c = line[pos];
+        if (c == '"') {
+            if (!lexString(line, pos, token, error)) return false;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            if (!lexNumber(line, pos, token, error)) return false;
+        } else if (isIdentStart(c) || (c == '.' && pos + 1 < line.size() && isIdentStart(line[pos + 1]))) {
+            std::size_t start = pos++;
+            while (pos < line.size() && isIdentChar(line[pos])) ++pos;
+            token.kind = Token::Kind::Ident;
+            token.text = std::string(line.substr(start, pos - start));
+        } else {
+            std::string_view rest = line.substr(pos);
+            bool matched = false;
+            for (auto punct : kTwoCharPunct) {
+                if (rest.substr(0, 2) == punct) {
+                    token.kind = Token::Kind::Punct;
+                    token.text = std::string(punct);
+                    pos += 2;
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched && kOneCharPunct.find(c) != std::string_view::npos) {
+                token.kind = Token::Kind::Punct;
+                token.text = std::string(1, c);
+                ++pos;
+                matched = true;
+            }
+            if (!matched) {
+                error = {token.column, "unexpected character"};
+                return false;
+            }
+        }
+        token.end = pos;
+        tokens.push_back(std::move(token));
+    }
+}
+
+}  // namespace mirokan_script
