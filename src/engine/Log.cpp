@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 struct LogState {
     std::FILE* file = nullptr;
+    bool ownsFile = false;  // false for standard output
     bool framePrefix = false;
     std::uint64_t frame = 0;
     std::vector<std::string> captured;
@@ -19,10 +20,9 @@ LogState& state() {
 
 void closeFile() {
     auto& s = state();
-    if (s.file) {
-        std::fclose(s.file);
-        s.file = nullptr;
-    }
+    if (s.file && s.ownsFile) std::fclose(s.file);
+    s.file = nullptr;
+    s.ownsFile = false;
 }
 }  // namespace
 
@@ -38,8 +38,15 @@ bool Log::toFile(const std::string& path) {
     if (!f) return false;
     closeFile();
     state().file = f;
+    state().ownsFile = true;
     sink_ = Sink::File;
     return true;
+}
+
+void Log::toStdout() {
+    closeFile();
+    state().file = stdout;
+    sink_ = Sink::File;
 }
 
 void Log::toCapture() {

@@ -16,6 +16,8 @@ public:
     static void toStderr();
     /// Appends to the file; returns false (and keeps the old sink) if it cannot be opened.
     static bool toFile(const std::string& path);
+    /// Standard output, unbuffered line by line.
+    static void toStdout();
     /// Keeps lines in memory for tests; see captured() and clearCaptured().
     static void toCapture();
     static void off();

@@ -1,0 +1,227 @@
+#include "app/CommandLine.h"
+
+#include "engine/Clock.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+enum class Value {
+    None,      // a flag: --headless
+    Required,  // --frames N or --frames=N
+    Optional,  // --autopilot or --autopilot=SEED
+};
+
+// Handlers store the value or return what is wrong with it ("" when fine).
+using Handler = std::string (*)(Options&, std::string_view value, bool given);
+
+struct OptionSpec {
+    std::string_view name;
+    Value value;
+    std::string_view valueName;
+    std::string_view help;
+    Handler handler;
+};
+
+template <typename T>
+std::optional<T> parseNumber(std::string_view text) {
+    T v {};
+    if (text.empty()) return std::nullopt;
+    // from_chars takes a leading '-' for signed types only, and nothing else before the digits.
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
+
+constexpr std::array<OptionSpec, 17> kOptions = {{
+    {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.assets = v;
+         return "";
+     }},
+    {"--data", Value::Required, "DIR", "the data folder (default: $XDG_DATA_HOME/mirokan or ~/.local/share/mirokan)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.data = v;
+         return "";
+     }},
+    {"--headless", Value::None, "", "no window and no sound device; frames as fast as the machine allows",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.headless = true;
+         return "";
+     }},
+    {"--frames", Value::Required, "N", "stop after frame N",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<std::uint64_t>(v);
+         if (!n) return needNumber("a whole number of frames, 0 or more");
+         o.frames = *n;
+         return "";
+     }},
+    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE ('-' for standard output; default: stderr)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.log = v;
+         return "";
+     }},
+    {"--log-frames", Value::None, "", "begin each log line with its frame number and a tab",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.logFrames = true;
+         return "";
+     }},
+    {"--seed", Value::Required, "N", "fixed random source (0 to 4294967295)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<std::uint32_t>(v);
+         if (!n) return needNumber("a whole number from 0 to 4294967295");
+         o.seed = *n;
+         return "";
+     }},
+    {"--time", Value::Required, "\"YYYY-MM-DD HH:MM:SS\"", "fixed local clock starting at that time",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         if (!engine::Clock::parseLocal(std::string(v))) return "expects a local time \"YYYY-MM-DD HH:MM:SS\"";
+         o.time = std::string(v);
+         return "";
+     }},
+    {"--input", Value::Required, "FILE", "scripted input, one event a line",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.input = v;
+         return "";
+     }},
+    {"--scene", Value::Required, "PHASE", "start in the scene of that phase instead of the logo",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<int>(v);
+         if (!n) return needNumber("a phase number");
+         o.scene = *n;
+         return "";
+     }},
+    {"--story", Value::Required, "S", "the story handed to the scene",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<int>(v);
+         if (!n) return needNumber("a story number");
+         o.story = *n;
+         return "";
+     }},
+    {"--chapter", Value::Required, "C", "the chapter handed to the scene",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<int>(v);
+         if (!n) return needNumber("a chapter number");
+         o.chapter = *n;
+         return "";
+     }},
+    {"--continue", Value::None, "", "continue the story from its save data",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.continueStory = true;
+         return "";
+     }},
+    {"--autopilot", Value::Optional, "SEED", "play by itself, tapping pages and visible buttons",
+     [](Options& o, std::string_view v, bool given) -> std::string {
+         o.autopilot = true;
+         if (!given) return "";
+         auto n = parseNumber<std::uint32_t>(v);
+         if (!n) return needNumber("a seed from 0 to 4294967295");
+         o.autopilotSeed = *n;
+         return "";
+     }},
+    {"--help", Value::None, "", "show this text and exit",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.help = true;
+         return "";
+     }},
+    {"--version", Value::None, "", "show the version and exit",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.version = true;
+         return "";
+     }},
+    {"-h", Value::None, "", "the same as --help",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.help = true;
+         return "";
+     }},
+}};
+
+constexpr bool namesAreUnique() {
+    for (std::size_t i = 0; i < kOptions.size(); ++i)
+        for (std::size_t j = i + 1; j < kOptions.size(); ++j)
+            if (kOptions[i].name == kOptions[j].name) return false;
+    return true;
+}
+static_assert(namesAreUnique(), "every option is one row");
+
+const OptionSpec* find(std::string_view name) {
+    for (const auto& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+}  // namespace
+
+CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
+    Result result;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> attached;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            attached = arg.substr(eq + 1);
+        }
+        const OptionSpec* spec = find(name);
+        if (!spec) {
+            result.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
+                                                : "unexpected argument '" + std::string(arg) + "'";
+            return result;
+        }
+        std::string_view value;
+        bool given = false;
+        switch (spec->value) {
+        case Value::None:
+            if (attached) {
+                result.error = "option '" + std::string(name) + "' takes no value";
+                return result;
+            }
+            break;
+        case Value::Optional:
+            if (attached) {
+                value = *attached;
+                given = true;
+            }
+            break;
+        case Value::Required:
+            if (attached) {
+                value = *attached;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                result.error = "option '" + std::string(name) + "' needs a value " + std::string(spec->valueName);
+                return result;
+            }
+            given = true;
+            break;
+        }
+        if (std::string problem = spec->handler(result.options, value, given); !problem.empty()) {
+            result.error = "bad value '" + std::string(value) + "' for " + std::string(name) + ": " + problem;
+            return result;
+        }
+    }
+    return result;
+}
+
+CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parse(args);
+}
+
+std::string CommandLine::usage() {
+    std::string text = "Usage: mirokan [options]\n\nOptions:\n";
+    for (const auto& spec : kOptions) {
+        std::string left = "  " + std::string(spec.name);
+        if (spec.value == Value::Required) left += " " + std::string(spec.valueName);
+        if (spec.value == Value::Optional) left += "[=" + std::string(spec.valueName) + "]";
+        if (left.size() < 32) left.resize(32, ' ');
+        else left += "\n" + std::string(32, ' ');
+        text += left + std::string(spec.help) + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,115 @@
+#include "app/GameRunner.h"
+
+#include "app/AppDelegate.h"
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SettingsStore.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+volatile std::sig_atomic_t quitRequested = 0;
+
+extern "C" void onQuitSignal(int) { quitRequested = 1; }
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+
+void GameRunner::requestQuit() { quitRequested = 1; }
+
+std::string GameRunner::defaultAssetsFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "assets";
+        if (isFolder(beside.string())) return beside.string();
+    }
+    return "assets";
+}
+
+std::string GameRunner::configure() {
+    const Options& o = options_;
+    if (o.log == "-") {
+        engine::Log::toStdout();
+    } else if (!o.log.empty()) {
+        if (!engine::Log::toFile(o.log)) return "--log: cannot open '" + o.log + "' for writing";
+    }
+    engine::Log::setFramePrefix(o.logFrames);
+
+    if (o.time && !engine::Clock::setFixedLocal(*o.time)) return "--time: '" + *o.time + "' is not a local time";
+    if (o.seed) engine::Random::setSeed(*o.seed);
+
+    auto* files = engine::FileUtils::getInstance();
+    const std::string assets = o.assets.empty() ? defaultAssetsFolder() : o.assets;
+    if (!o.assets.empty() && !isFolder(assets)) return "--assets: '" + assets + "' is not a folder";
+    files->setResourceRoot(assets);
+
+    if (!o.data.empty()) files->setWritablePath(o.data);
+    const std::string data = files->getWritablePath();
+    if (!isFolder(data)) return "the data folder '" + data + "' cannot be created";
+    engine::SettingsStore::getInstance()->open(data + engine::SettingsStore::kFileName);
+    return "";
+}
+
+int GameRunner::run() {
+    if (options_.help) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options_.version) {
+        std::printf("mirokan %s\n", MIROKAN_VERSION);
+        return 0;
+    }
+    if (std::string problem = configure(); !problem.empty()) {
+        std::fprintf(stderr, "mirokan: %s\n\n%s", problem.c_str(), CommandLine::usage().c_str());
+        return CommandLine::kUsageExitCode;
+    }
+    MK_LOG("mirokan %s: starting (%s)", MIROKAN_VERSION, options_.headless ? "headless" : "no window yet, headless");
+
+    // Until the window exists, every run is headless: no sound device either.
+    engine::AudioEngine::startSilent();
+    installSignalHandlers();
+    AppDelegate::applicationDidFinishLaunching();
+    runFrames();
+    shutdown();
+    return 0;
+}
+
+void GameRunner::runFrames() {
+    auto* director = engine::Director::getInstance();
+    const std::uint64_t limit = options_.frames.value_or(std::numeric_limits<std::uint64_t>::max());
+    for (std::uint64_t frame = 0; frame < limit && !quitRequested; ++frame) {
+        director->stepFrame();
+        engine::Clock::advanceFrame();
+    }
+}
+
+void GameRunner::shutdown() {
+    engine::Director::getInstance()->purge();
+    engine::AudioEngine::end();
+    engine::Log::toStderr();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Runs the game from parsed options: applies the log, clock, random, asset and
+// data options, launches the application delegate and steps frames until
+// the frame limit, a quit request or a signal.
+#include "app/CommandLine.h"
+
+#include <cstdint>
+#include <string>
+
+class GameRunner {
+public:
+    explicit GameRunner(Options options);
+
+    /// The exit status: 0 after a normal run (and for --help, --version),
+    /// CommandLine::kUsageExitCode when an option's value cannot be used.
+    int run();
+
+    /// Ends the frame loop after the current frame (signals, a quit event).
+    static void requestQuit();
+
+    /// The resource root used when --assets is not given: "assets" beside the
+    /// program, else "assets" in the working folder.
+    static std::string defaultAssetsFolder();
+
+private:
+    /// Applies the options to the engine; an error text when one cannot be used.
+    std::string configure();
+    void runFrames();
+    void shutdown();
+
+    Options options_;
+};
