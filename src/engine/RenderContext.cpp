@@ -16,9 +16,10 @@ struct Registry {
     RenderContext* current = nullptr;
 };
 
+// Never destroyed: textures held by caches that outlive main still ask it.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static auto* r = new Registry();
+    return *r;
 }
 
 bool probeCustomBlend(SDL_Renderer* renderer) {
@@ -31,6 +32,13 @@ bool probeCustomBlend(SDL_Renderer* renderer) {
 }
 
 }  // namespace
+
+Rect worldRect(const Affine& nodeToWorld, const Rect& local) {
+    Vec2 a = nodeToWorld.apply(local.origin);
+    Vec2 b = nodeToWorld.apply({local.maxX(), local.maxY()});
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
 
 RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas)
     : renderer_(renderer), serial_(registry().nextSerial++) {
@@ -189,13 +197,14 @@ void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) 
     SDL_RenderFillRectF(renderer_, &d);
 }
 
-void RenderContext::fillTriangles(const std::vector<SDL_Vertex>& vertices, BlendFunc blend) {
-    if (vertices.size() < 3 || clippedAway()) return;
-    std::vector<SDL_Vertex> flipped(vertices);
-    float h = static_cast<float>(targets_.back().height);
-    for (auto& v : flipped) v.position.y = h - v.position.y;
+void RenderContext::fillRects(const std::vector<Rect>& rects, Color4B colour, BlendFunc blend) {
+    if (rects.empty() || clippedAway()) return;
+    std::vector<SDL_FRect> pixels;
+    pixels.reserve(rects.size());
+    for (const Rect& r : rects) pixels.push_back(toPixels(r));
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     applyDrawBlend(blend);
-    SDL_RenderGeometry(renderer_, nullptr, flipped.data(), static_cast<int>(flipped.size()), nullptr, 0);
+    SDL_RenderFillRectsF(renderer_, pixels.data(), static_cast<int>(pixels.size()));
 }
 
 SurfacePtr RenderContext::capture() {

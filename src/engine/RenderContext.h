@@ -61,8 +61,8 @@ public:
     void drawTexture(SDL_Texture* texture, const SDL_Rect& source, const Rect& dest,
                      Color4B modulate, BlendFunc blend);
     void fillRect(const Rect& dest, Color4B colour, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
-    /// Untextured triangles; vertex positions in points, y up.
-    void fillTriangles(const std::vector<SDL_Vertex>& vertices, BlendFunc blend);
+    /// Many rectangles of one colour (points, y up) in one call.
+    void fillRects(const std::vector<Rect>& rects, Color4B colour, BlendFunc blend);
 
     /// The design area as a 1334 x 750 ARGB8888 surface (nullptr if the renderer cannot read back).
     SurfacePtr capture();
@@ -92,5 +92,8 @@ private:
     bool customBlend_ = false;
     std::vector<Target> targets_;
 };
+
+/// A box of a node (its local points) in the target's points: scale applied, size never negative.
+Rect worldRect(const Affine& nodeToWorld, const Rect& local);
 
 }  // namespace engine

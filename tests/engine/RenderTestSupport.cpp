@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,34 @@ std::string writeTestPng(const std::string& dir, const std::string& name, int w,
     std::string path = dir + "/" + name;
     IMG_SavePNG(s.get(), path.c_str());
     return path;
+}
+
+LitBox litBox(SDL_Surface* frame, int threshold) {
+    LitBox box;
+    for (int y = 0; y < frame->h; ++y)
+        for (int x = 0; x < frame->w; ++x) {
+            engine::PixelRgba p = engine::readSurfacePixel(frame, x, y);
+            if (std::max({p.r, p.g, p.b}) <= threshold) continue;
+            float fx = static_cast<float>(x), fy = engine::kDesignHeight - static_cast<float>(y) - 1;
+            if (box.count == 0) {
+                box = {fx, fy, fx + 1, fy + 1, 0};
+            } else {
+                box.minX = std::min(box.minX, fx);
+                box.maxX = std::max(box.maxX, fx + 1);
+                box.minY = std::min(box.minY, fy);
+                box.maxY = std::max(box.maxY, fy + 1);
+            }
+            ++box.count;
+        }
+    return box;
+}
+
+int countPixels(SDL_Surface* frame, const engine::Rect& area, bool (*keep)(engine::PixelRgba)) {
+    int n = 0;
+    for (float y = area.minY() + 0.5f; y < area.maxY(); y += 1)
+        for (float x = area.minX() + 0.5f; x < area.maxX(); x += 1)
+            if (keep(pixelAt(frame, x, y))) ++n;
+    return n;
 }
 
 bool near(engine::PixelRgba p, engine::Color4B c, int tolerance) {

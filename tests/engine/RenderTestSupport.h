@@ -26,6 +26,15 @@ std::string writeTestPng(const std::string& dir, const std::string& name, int w,
                          engine::Color4B fill, int border = 0,
                          engine::Color4B borderColour = {0, 0, 0, 255});
 
+/// The design-space box (y up) of every pixel whose brightest channel exceeds `threshold`;
+/// width 0 when there is none. Only pixels for which `keep` says yes count.
+struct LitBox {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int count = 0;
+};
+LitBox litBox(SDL_Surface* frame, int threshold);
+int countPixels(SDL_Surface* frame, const engine::Rect& area, bool (*keep)(engine::PixelRgba));
+
 /// Channels within `tolerance` of each other.
 bool near(engine::PixelRgba p, engine::Color4B c, int tolerance = 2);
 

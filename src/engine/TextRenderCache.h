@@ -1,0 +1,40 @@
+#pragma once
+// Rendered lines of text, shared by every label that shows the same line in the
+// same font, size and outline. Lines are rendered white; labels tint them when
+// drawn, so a colour change renders nothing. The least recently used lines are
+// dropped when the cache is full (labels keep the ones they show).
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/RefPtr.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+class TextRenderCache {
+public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    static TextRenderCache& getInstance();
+
+    /// The white rendering of a line (nullptr for an empty line or a font that cannot render it).
+    Texture2D* line(const std::string& fontPath, int pointSize, int outline, const std::string& text);
+
+    std::size_t size() const { return entries_.size(); }
+    /// Lines rendered since start (cache misses), for tests and benchmarks.
+    std::size_t renderCount() const { return renders_; }
+    void purge();
+
+private:
+    TextRenderCache() = default;
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        std::list<std::string>::iterator age;
+    };
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<std::string> ages_;  // most recently used first
+    std::size_t renders_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// A picture the renderer can draw. The pixels are kept in memory (ARGB8888,
+// straight alpha) and uploaded to whichever renderer draws them, on first use;
+// render-target textures live only in their renderer.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+#include "engine/SdlHandles.h"
+
+namespace engine {
+
+class RenderContext;
+
+class Texture2D : public Ref {
+public:
+    /// Takes the pixels (converted to ARGB8888). nullptr for a null surface. Autoreleased.
+    static Texture2D* createWithSurface(SurfacePtr surface);
+    /// A texture that render textures draw into, cleared to transparent. Autoreleased.
+    static Texture2D* createRenderTarget(int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    /// True when every pixel is fully opaque: such pictures are copied without blending.
+    bool isOpaque() const { return opaque_; }
+    bool isRenderTarget() const { return renderTarget_; }
+
+    /// Linear (smooth) or nearest-pixel sampling when drawn scaled; linear by default.
+    void setLinearFilter(bool linear);
+    bool isLinearFilter() const { return linear_; }
+
+    /// The texture in this context's renderer, made (or remade for a new renderer) on demand.
+    /// nullptr if SDL cannot make it.
+    SDL_Texture* sdlTexture(RenderContext& ctx);
+    /// The kept pixels (nullptr for render targets).
+    SDL_Surface* surface() const { return surface_.get(); }
+
+private:
+    Texture2D() = default;
+    void dropTexture();
+
+    SurfacePtr surface_;
+    SDL_Texture* texture_ = nullptr;  // owned by the renderer of context serial_
+    std::uint64_t serial_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool opaque_ = false;
+    bool renderTarget_ = false;
+    bool linear_ = true;
+};
+
+}  // namespace engine
