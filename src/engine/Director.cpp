@@ -2,6 +2,7 @@
 
 #include "engine/ActionManager.h"
 #include "engine/AutoreleasePool.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -15,7 +16,9 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()) {}
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
 
 Director::~Director() = default;
 
@@ -70,6 +73,25 @@ void Director::setAnimationInterval(double seconds) {
     }
 }
 
+void Director::queueTouch(TouchPhase phase, int id, Vec2 designPointYUp) {
+    input_.push_back({false, phase, id, designPointYUp, KeyCode::None});
+}
+
+void Director::queueBackKey() { input_.push_back({true, TouchPhase::Began, 0, {}, KeyCode::Back}); }
+
+void Director::dispatchInput() {
+    // Events queued by the listeners themselves wait for the next frame.
+    std::vector<QueuedInput> batch;
+    batch.swap(input_);
+    for (const QueuedInput& in : batch) {
+        if (in.isKey) {
+            eventDispatcher_->dispatchKeyReleased(in.key);
+        } else {
+            eventDispatcher_->dispatchTouch(in.phase, in.id, in.point);
+        }
+    }
+}
+
 void Director::stepFrame() {
     if (!animating_) return;
     const std::uint64_t frame = frameCount_ + 1;
@@ -78,6 +100,7 @@ void Director::stepFrame() {
     actionManager_->beginFrame(frame);
 
     applyNextScene();
+    dispatchInput();
     actionManager_->update();
     scheduler_->runUpdates(kFrameSeconds);
     scheduler_->runTimers();
@@ -100,6 +123,8 @@ void Director::purge() {
         scene->release();
     }
     drawHook_ = nullptr;
+    input_.clear();
+    eventDispatcher_->clear();
     actionManager_->clear();
     scheduler_->clear();
     AutoreleasePool::drain();

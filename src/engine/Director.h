@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "engine/EventListenerKeyboard.h"
 #include "engine/Geometry.h"
+#include "engine/Touch.h"
 
 namespace engine {
 
 class ActionManager;
+class EventDispatcher;
 class Scene;
 class Scheduler;
 
@@ -60,6 +64,15 @@ public:
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+
+    /// Input from the platform, dispatched in step 1 of the next frame, in the
+    /// order queued. Points are design points, y up. Input queued while the
+    /// animation is stopped waits for the first frame after it starts again.
+    void queueTouch(TouchPhase phase, int id, Vec2 designPointYUp);
+    /// The Android back key, delivered as a release of KeyCode::Back.
+    void queueBackKey();
+    std::size_t getQueuedInputCount() const { return input_.size(); }
 
     /// Called in step 5 with the running scene (the platform draws it).
     void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
@@ -74,11 +87,22 @@ private:
     ~Director();
 
     void applyNextScene();
+    void dispatchInput();
+
+    struct QueuedInput {
+        bool isKey;
+        TouchPhase phase;
+        int id;
+        Vec2 point;
+        KeyCode key;
+    };
 
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // retained
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::vector<QueuedInput> input_;
     std::function<void(Scene*)> drawHook_;
     double animationInterval_ = 1.0 / 60.0;
     std::uint64_t frameCount_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
 
@@ -34,6 +35,7 @@ Node::~Node() {
     Director* director = Director::getInstance();
     if (actionEntries_ > 0) director->getActionManager()->removeAllActionsFromTarget(this);
     if (scheduleEntries_ > 0) director->getScheduler()->unscheduleAllForTarget(this);
+    if (listenerEntries_ > 0) director->getEventDispatcher()->removeEventListenersForTarget(this);
     std::vector<Node*> children;
     children.swap(children_);
     for (Node* child : children) {
@@ -230,6 +232,7 @@ void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler()->u
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
+    if (listenerEntries_ > 0) Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
     // A snapshot: a child's cleanup may run destructors that touch this list.
     std::vector<Node*> children = children_;
     for (Node* child : children) child->retain();
