@@ -1,7 +1,9 @@
 #include "engine/AudioEngine.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/TempFolder.h"
@@ -249,6 +252,20 @@ protected:
         return writeFile(name, bytes);
     }
 
+    // Silent MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz): header, then zero side
+    // information and data, which decodes to silence.
+    std::string writeMp3(const std::string& name) {
+        constexpr std::size_t kFrameBytes = 417;
+        constexpr int kFrames = 20;
+        std::vector<unsigned char> bytes(kFrameBytes * kFrames, 0);
+        for (std::size_t at = 0; at < bytes.size(); at += kFrameBytes) {
+            bytes[at] = 0xFF;
+            bytes[at + 1] = 0xFB;
+            bytes[at + 2] = 0x90;
+        }
+        return writeFile(name, bytes);
+    }
+
     std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
         dir_.write(name, std::string(bytes.begin(), bytes.end()));
         return dir_ / name;
@@ -299,6 +316,36 @@ TEST_F(AudioDeviceTest, DeviceBackendPlaysDecodableFilesAndRefusesTheRest) {
     ASSERT_EQ(Log::captured().size(), 2u);
     EXPECT_NE(Log::captured()[0].find("\"garbage.mp3\""), std::string::npos);
     EXPECT_NE(Log::captured()[1].find("\"absent.mp3\""), std::string::npos);
+}
+
+TEST_F(AudioDeviceTest, Mp3FilesPlayAsMusicAndAsEffects) {
+    ASSERT_TRUE(AudioEngine::startWithDevice());
+    useDir();
+    writeMp3("sound/bgm/sound01.mp3");
+    writeMp3("sound/se/sound10.mp3");
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->playBackgroundMusic("sound/bgm/sound01.mp3");
+    EXPECT_NE(audio->playEffect("sound/se/sound10.mp3"), AudioEngine::kInvalidId);
+    EXPECT_TRUE(Log::captured().empty());
+}
+
+TEST_F(AudioDeviceTest, StoppingAnEndedEffectLeavesItsChannelsNextSoundAlone) {
+    ASSERT_TRUE(AudioEngine::startWithDevice());
+    useDir();
+    writeWav("short.wav");  // 0.1 s
+    AudioEngine* audio = AudioEngine::getInstance();
+    const unsigned ended = audio->playEffect("short.wav");
+    ASSERT_NE(ended, AudioEngine::kInvalidId);
+    for (int i = 0; i < 200 && Mix_Playing(-1) > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(Mix_Playing(-1), 0) << "the short effect should have ended";
+    const unsigned playing = audio->playEffect("short.wav", true);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    audio->stopEffect(ended);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "a stale id stopped the sound now on its channel";
+    audio->stopEffect(playing);
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(AudioDeviceTest, ManyOverlappingEffectsGetChannels) {
