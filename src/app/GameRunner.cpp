@@ -9,7 +9,6 @@
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +39,16 @@ bool isFolder(const std::string& path) {
 GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
 
 void GameRunner::requestQuit() { quitRequested = 1; }
+
+bool GameRunner::quitWasRequested() { return quitRequested != 0; }
+
+void GameRunner::stepOneFrame() {
+    auto* director = engine::Director::getInstance();
+    // In the background no frame passes, so a fixed clock stands still too.
+    if (!director->isAnimating()) return;
+    director->stepFrame();
+    engine::Clock::advanceFrame();
+}
 
 std::string GameRunner::defaultAssetsFolder() {
     std::error_code ec;
@@ -100,12 +109,8 @@ int GameRunner::run() {
 }
 
 void GameRunner::runFrames() {
-    auto* director = engine::Director::getInstance();
     const std::uint64_t limit = options_.frames.value_or(std::numeric_limits<std::uint64_t>::max());
-    for (std::uint64_t frame = 0; frame < limit && !quitRequested; ++frame) {
-        director->stepFrame();
-        engine::Clock::advanceFrame();
-    }
+    for (std::uint64_t frame = 0; frame < limit && !quitRequested; ++frame) stepOneFrame();
 }
 
 void GameRunner::shutdown() {

@@ -17,6 +17,11 @@ public:
 
     /// Ends the frame loop after the current frame (signals, a quit event).
     static void requestQuit();
+    static bool quitWasRequested();
+
+    /// One whole frame of the game: the director's frame, then a fixed clock
+    /// moves on by that frame. Every frame loop (headless or windowed) calls this.
+    static void stepOneFrame();
 
     /// The resource root used when --assets is not given: "assets" beside the
     /// program, else "assets" in the working folder.
