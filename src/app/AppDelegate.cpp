@@ -9,10 +9,10 @@
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "platform/MoNativeBridge.h"
+#include "platform/VibrateManager.h"
 
 #include <vector>
-
-std::string AppDelegate::userDataFolder() { return engine::FileUtils::getInstance()->getWritablePath() + "assets/"; }
 
 engine::Scene* AppDelegate::createFirstScene() { return engine::Scene::create(); }
 
@@ -21,16 +21,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Random::seedLibraryGenerator(engine::Clock::now().seconds);
 
     auto* files = engine::FileUtils::getInstance();
-    const std::string folder = userDataFolder();
-    // The cache folder is the same folder, so this one check serves both.
-    if (!files->isDirectoryExist(folder)) files->createDirectory(folder);
+    // The cache folder is the same path, so its check finds it made already.
+    for (const std::string& folder : {platform::MoNativeBridge::getUserDataFilePath(),
+                                      platform::MoNativeBridge::getCachePath()})
+        if (!files->isDirectoryExist(folder)) files->createDirectory(folder);
 
     MoGlobalData::setUid(MoSettings::getUid());
     MoGlobalData::setDataVersion(MoSettings::getDataVersion());
     AudioHelper::getInstance()->setSoundSwitch(MoSettings::getSound());
+    VibrateManager::getInstance()->setVibrateSwitch(MoSettings::getVibration());
 
     std::vector<std::string> paths(std::begin(kSearchPaths), std::end(kSearchPaths));
-    paths.push_back(folder);
+    paths.push_back(platform::MoNativeBridge::getCachePath());
     files->setSearchPaths(paths);
 
     AudioHelper::getInstance()->update();

@@ -1,8 +1,6 @@
 #pragma once
 // What the game does when it is launched, sent to the background and brought
 // back: the one application delegate of the process.
-#include <string>
-
 namespace engine {
 class Scene;
 }
@@ -20,9 +18,6 @@ public:
     /// Going to the background stops the frame loop; nothing else (music plays on).
     static void applicationDidEnterBackground();
     static void applicationWillEnterForeground();
-
-    /// The user-data and cache folder: the writable path followed by "assets/".
-    static std::string userDataFolder();
 
 private:
     static engine::Scene* createFirstScene();

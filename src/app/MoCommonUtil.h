@@ -78,6 +78,28 @@ public:
     /// Whether the touch lies in the node's rectangle (0,0)-(content size),
     /// edges included; false for a null node or touch.
     static bool checkTouch(engine::Node* node, engine::Touch* touch);
+    /// Shows value in digit pictures: formats it printf-style in
+    /// min(9, digitNodeNames) columns ("%-0Nd" with the '-' when left-aligned,
+    /// the '0' when zero-padded), then column i shows the picture of its digit
+    /// on the sprite named digitNodeNames[i] (found anywhere below node), or
+    /// hides that child when the character is not a digit. Returns the length
+    /// of the formatted text.
+    static int setNumber(engine::Node* node, const std::vector<std::string>& digitPictures,
+                         const std::vector<std::string>& digitNodeNames, int value, bool zeroPadded,
+                         bool leftAligned);
+    /// The children a badge toggles, by name.
+    struct BadgeParts {
+        std::string badge;     ///< the whole badge: hidden for values below 1
+        std::string single;    ///< shown for values below 10
+        std::string multiple;  ///< shown for values of 10 and more
+        std::string overMax;   ///< shown for values above the maximum
+    };
+    /// A count badge: nothing for values below 1, else the value capped at
+    /// maximum and at what the digit nodes can show, with its markers.
+    static void setBadgeNumber(engine::Node* node, const std::vector<std::string>& digitPictures,
+                               const std::vector<std::string>& digitNodeNames, int value, int maximum,
+                               bool zeroPadded, bool leftAligned, const BadgeParts& parts);
+
     /// 60 frames per second.
     static void setFPSFast();
     /// 2 frames per second.
