@@ -1,5 +1,7 @@
 #include "app/MoCommonUtil.h"
 
+#include "app/TempFolder.h"
+
 #include "engine/EngineFixture.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
@@ -55,9 +57,8 @@ class MoCommonUtilDigitTest : public MoCommonUtilEngineTest {
 protected:
     void SetUp() override {
         MoCommonUtilEngineTest::SetUp();
-        dir_ = rendertest::tempDir("digits");
         for (int d = 0; d < 10; ++d)
-            pictures.push_back(rendertest::writeTestPng(dir_, "n" + std::to_string(d) + ".png", d + 1, 4,
+            pictures.push_back(rendertest::writeTestPng(dir_.path(), "n" + std::to_string(d) + ".png", d + 1, 4,
                                                         {255, 255, 255, 255}));
         root = engine::Node::create();
         scene->addChild(root);
@@ -80,7 +81,7 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    testing_support::TempFolder dir_ {"digits"};
     std::vector<std::string> pictures;
     std::vector<std::string> names;
     std::vector<engine::Sprite*> digits;
