@@ -94,6 +94,12 @@ void Director::dispatchInput() {
 
 void Director::stepFrame() {
     if (!animating_) return;
+    if (inFrame_) {
+        MK_LOG("Director::stepFrame: called inside frame %llu; ignored",
+               static_cast<unsigned long long>(frameCount_ + 1));
+        return;
+    }
+    inFrame_ = true;
     const std::uint64_t frame = frameCount_ + 1;
     Log::setFrame(frame);
     scheduler_->beginFrame(frame);
@@ -109,6 +115,7 @@ void Director::stepFrame() {
     AutoreleasePool::drain();
     frameCount_ = frame;
     Log::setFrame(frameCount_);
+    inFrame_ = false;
 }
 
 void Director::purge() {

@@ -52,6 +52,7 @@ public:
     /// The engine time of one frame, in seconds.
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
+    /// One frame. Called from inside a frame (a callback), it does nothing (logged).
     void stepFrame();
     /// Frames completed since start (or since purge).
     std::uint64_t getFrameCount() const { return frameCount_; }
@@ -107,6 +108,7 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     std::uint64_t frameCount_ = 0;
     bool animating_ = true;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/Actions.h"
+#include "engine/EventDispatcher.h"
+#include "engine/EventListenerTouchOneByOne.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
@@ -148,4 +151,49 @@ TEST_F(EngineTest, PurgeEndsEverythingAndStartsAgain) {
     EXPECT_EQ(AutoreleasePool::size(), 0u);
     step();  // no scene: a frame still runs
     EXPECT_EQ(d->getFrameCount(), 1u);
+}
+
+TEST_F(EngineTest, ReplacedSceneLosesItsListenersActionsAndTimersAndTouchesReachTheNewOne) {
+    Director* d = Director::getInstance();
+    auto* dispatcher = d->getEventDispatcher();
+    std::vector<std::string> log;
+    auto listen = [&](Node* node, const std::string& name) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&log, name](Touch*, Event*) {
+            log.push_back(name);
+            return false;
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(l, node);
+    };
+    auto* oldChild = Node::create();
+    scene->addChild(oldChild);
+    listen(oldChild, "old");
+    oldChild->runAction(MoveBy::create(1, {60, 0}));
+    oldChild->scheduleOnce([&](float) { log.push_back("old timer"); }, 0.05f, "t");
+    RefPtr<Node> keep(oldChild);
+
+    auto* next = Scene::create();
+    listen(next, "new");
+    d->replaceScene(next);
+    d->queueTouch(TouchPhase::Began, 0, {1, 1});  // dispatched after the switch
+    step(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"new"}));
+    EXPECT_EQ(oldChild->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(oldChild->getPositionX(), 0);
+    EXPECT_EQ(dispatcher->getListenerCount(), 1u);
+}
+
+TEST_F(EngineTest, StepFrameFromInsideAFrameIsIgnored) {
+    auto* n = Node::create();
+    scene->addChild(n);
+    int ticks = 0;
+    n->schedule(
+        [&](float) {
+            ++ticks;
+            Director::getInstance()->stepFrame();
+        },
+        0, "t");
+    step(2);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(frame(), 2u);
 }
