@@ -99,7 +99,7 @@ private:
             if (it != names_.end()) return it->second;
         }
         if (address < 0) return std::to_string(address);
-        char text[16];
+        char text[24];
         std::snprintf(text, sizeof text, "0x%06llx", static_cast<unsigned long long>(address));
         return text;
     }
