@@ -1,0 +1,264 @@
+#pragma once
+// The adventure interpreter: loads a chapter's bytecode script and runs it as
+// a small stack machine, one frame at a time. One class, split across files by
+// concern:
+//   AdvGameLoader.cpp        the script file, operand readers, save-tag lookup
+//   AdvGameInterpreter.cpp   the execution loop, control flow and flags
+//   AdvGameExpression.cpp    value, unary and binary expression opcodes
+//   AdvGamePresentation.cpp  text, pictures, sound and save-point opcodes
+//   AdvGameChoices.cpp       the menu opcodes
+//   AdvGamePhases.cpp        game phases and the per-frame update
+//
+// Bytecode grammar, as the loop reads it:
+//   instruction := opcode operand*            (layouts in adv/OpcodeTable.h)
+//   expression  := value-op | expression unary-op | expression expression binary-op
+//   SET/ADD/IF/*_SET pop the value an expression left on the expression stack.
+//
+// Script files are build assets, but a damaged one must not take the game
+// down: every read is bounds-checked, and a read past the end, a jump outside
+// the file or a missing file logs one line and ends the script (phase END).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adv/GamePhase.h"
+#include "adv/InstructionDecoder.h"
+#include "adv/IntStack.h"
+
+class AdvGame {
+public:
+    static constexpr int kUserFlagCount = 256;
+    static constexpr int kSystemFlagCount = 100;
+    static constexpr int kSmokeTag = 30000;
+    static constexpr int kCodeStart = 8;
+    /// Instructions one frame may execute before the loop yields; a script
+    /// loop without a waiting instruction is cut off here and resumes in the
+    /// next frame instead of freezing the game.
+    static constexpr int kInstructionBudgetPerFrame = 100000;
+
+    AdvGame();
+    ~AdvGame();
+    AdvGame(const AdvGame&) = delete;
+    AdvGame& operator=(const AdvGame&) = delete;
+
+    // ---- script file and operands --------------------------------------------
+    /// Reads "Assets/c%03d/scripts/%d.bin" for MoGlobalData's story number and
+    /// script index. Returns the data, or null when the file is missing or
+    /// unreadable (logged; the script then ends at once).
+    const unsigned char* loadScriptData();
+    /// The same from bytes already in memory (tests, tools, benchmarks).
+    const unsigned char* loadScriptBytes(std::vector<unsigned char> bytes, std::string name);
+    /// Address of the first save-tag entry with the tag; 0 when none matches.
+    int getAddressBySaveTag(int tag) const;
+    int getByteParam();
+    int getShortParam();
+    int getIntParam();
+    /// A string operand (Shift_JIS) with "%%NM%%" replaced by the protagonist's name.
+    std::string getStringParam();
+    /// Back to the first instruction in phase SCRIPT.
+    void restartScript();
+    /// Records the number, loads the file named by MoGlobalData and restarts.
+    void changeScript(int number);
+
+    /// The script half of preparing a chapter: records the number, loads the
+    /// script, and resets execution (program counter 8, smoke address, empty
+    /// stacks, phase SCRIPT, cleared stage record). The stage half comes with
+    /// the stage controllers.
+    void prepareScript(int number);
+    void prepareScript(std::vector<unsigned char> bytes, std::string name, int number = 0);
+
+    // ---- interpreter ------------------------------------------------------------
+    /// Executes instructions while the phase is SCRIPT, at most
+    /// kInstructionBudgetPerFrame of them.
+    void script_exec();
+    /// Pops b, then a, and pushes a (op) b for the binary opcodes 160..179.
+    void calcBinaryExpr(int opcode);
+    /// A field of the local date and time (0 year .. 6 second, 7 tenths of a
+    /// second since 1970 truncated to 32 bits); -1 for any other selector.
+    int getCalendar(int selector) const;
+    /// CALL without its smoking check: pushes the return address and jumps.
+    void callSystemPtr(int address);
+    int* getUFlag() { return userFlags_.data(); }
+    void clearUFlag() { userFlags_.fill(0); }
+    void clearSFlag() { systemFlags_.fill(0); }
+    bool isScriptEnd() const { return phase_ == adv::GamePhase::END; }
+
+    // ---- phases and the frame ----------------------------------------------------
+    /// One frame: serves the current phase, logs a phase change.
+    void update(float dt);
+    /// One frame of the WAIT phase.
+    void wait_exec();
+    void pushGamePhase(int phase);
+    void popGamePhase();
+    void setPhaseScript() { phase_ = adv::GamePhase::SCRIPT; }
+    /// A touch began on the stage since the last frame (the touch listener's job).
+    void touchBegan() { touchNow_ = 1; }
+    void setAutoPlay(bool on) { autoPlay_ = on; }
+
+    // ---- state, for the stage, snapshots and tests ----------------------------------
+    int getGamePhase() const { return phase_; }
+    int getProgramCounter() const { return pc_; }
+    void setProgramCounter(int address) { pc_ = address; }
+    int getSmokeAddress() const { return smokeAddress_; }
+    int getScriptNumber() const { return scriptNumber_; }
+    unsigned getSaveTagCount() const { return saveTagCount_; }
+    int getSaveTagTableOffset() const { return saveTagTableOffset_; }
+    int getSystemFlag(int index) const;
+    int* getSFlag() { return systemFlags_.data(); }
+    int getWaitCounter() const { return waitCounter_; }
+    int getWaitMode() const { return waitMode_; }
+    bool isSmoking() const { return smoking_; }
+    IntStack& callStack() { return callStack_; }
+    IntStack& expressionStack() { return exprStack_; }
+    IntStack& phaseStack() { return phaseStack_; }
+
+    /// What a save snapshot restores of the stage.
+    struct StageRecord {
+        int background = 0;
+        std::array<int, 3> characterImages{};
+        std::array<int, 3> characterExpressions{};
+        int music = 0;
+        int loopingSound = 0;
+        int messageWindow = 0;
+        std::string namePlate;    // UTF-8
+        std::string secondPlate;  // UTF-8
+    };
+    const StageRecord& stage() const { return stage_; }
+
+    /// The item targets a menu instruction has collected since its head.
+    const std::vector<int>& menuTargets(int menu) const { return menus_[static_cast<std::size_t>(menu)].targets; }
+    enum Menu { kCommandMenu = 0, kMapMenu = 1, kQuestionMenu = 2 };
+
+private:
+    using Handler = void (AdvGame::*)(std::uint8_t opcode);
+    struct Dispatch;  // the handler table, built in AdvGameInterpreter.cpp
+
+    // loader
+    void resetExecution();
+    std::string substituteName(std::string_view sjis) const;
+    bool has(int bytes) const { return bytes <= static_cast<int>(data_.size()) - pc_; }
+    // Unchecked readers for operands the loop has already bounds-checked.
+    std::int32_t rawByte() { return static_cast<std::int8_t>(data_[static_cast<std::size_t>(pc_++)]); }
+    std::int32_t rawUByte() { return data_[static_cast<std::size_t>(pc_++)]; }
+    std::int32_t rawShort();
+    std::int32_t rawInt();
+    /// Decodes the current instruction's operands by the opcode table into
+    /// decoded_ and moves past them; false (script ended) when they run past
+    /// the end of the data.
+    bool decodeOperands(std::uint8_t opcode, bool conditionHolds = true);
+
+    // faults
+    void faultPastEnd(std::uint8_t opcode);
+    std::uint8_t currentOpcode() const {
+        return opAddress_ >= 0 && opAddress_ < static_cast<int>(data_.size()) ? data_[static_cast<std::size_t>(opAddress_)] : 0;
+    }
+    /// Moves the program counter; a target outside the code ends the script.
+    bool jumpTo(int address, std::uint8_t opcode);
+    bool validTarget(int address) const { return address >= kCodeStart && address < static_cast<int>(data_.size()); }
+    void stopScript();
+
+    // flags
+    void storeFlag(std::uint8_t opcode, int kind, int index, std::int32_t value);
+    std::int32_t readFlag(std::uint8_t opcode, bool system, int index);
+
+    // core handlers
+    void opNOP(std::uint8_t);
+    void opSET(std::uint8_t);
+    void opADD(std::uint8_t);
+    void opIF(std::uint8_t);
+    void opGOTO(std::uint8_t);
+    void opCALL(std::uint8_t);
+    void opRET(std::uint8_t);
+    void opWAIT(std::uint8_t);
+    void opEND(std::uint8_t);
+    void opUndefined(std::uint8_t);
+    // expression handlers
+    void opPUSH(std::uint8_t);
+    void opPUSHF(std::uint8_t);
+    void opPUSHSF(std::uint8_t);
+    void opRANDOM(std::uint8_t);
+    void opCALENDAR(std::uint8_t);
+    void opPushConstant(std::uint8_t);
+    void opUnary(std::uint8_t);
+    void opBinary(std::uint8_t);
+    // presentation handlers
+    void opTEXT(std::uint8_t);
+    void opPF(std::uint8_t);
+    void opPF2(std::uint8_t);
+    void opMSGWIN(std::uint8_t);
+    void opNP(std::uint8_t);
+    void opDRB(std::uint8_t);
+    void opERB(std::uint8_t);
+    void opDRC(std::uint8_t);
+    void opERC(std::uint8_t);
+    void opANIM(std::uint8_t);
+    void opGWAIT(std::uint8_t);
+    void opEXP(std::uint8_t);
+    void opFade(std::uint8_t);
+    void opMVB(std::uint8_t);
+    void opSPOT(std::uint8_t);
+    void opBGMON(std::uint8_t);
+    void opBGMOFF(std::uint8_t);
+    void opSEON(std::uint8_t);
+    void opSEOFF(std::uint8_t);
+    void opSHAKE(std::uint8_t);
+    void opFLASH(std::uint8_t);
+    void opVIB(std::uint8_t);
+    void opEVENT(std::uint8_t);
+    void opENDING(std::uint8_t);
+    void opCUTIN(std::uint8_t);
+    void opCLUE(std::uint8_t);
+    void opSAVE(std::uint8_t);
+    void opBROWSE(std::uint8_t);
+    void opSAVETAG(std::uint8_t);
+    void opMENU(std::uint8_t);
+    // choice handlers
+    void opMenuHead(std::uint8_t);
+    void opMenuItem(std::uint8_t);
+    void opMenuExec(std::uint8_t);
+
+    // phases
+    void serveMenuResult(int menu);
+    bool isNewTap() const { return autoPlay_ || (touchNow_ == 1 && touchBefore_ == 0); }
+
+    // script file
+    std::vector<unsigned char> data_;
+    std::string scriptName_;       // for diagnostics
+    int pc_ = 0;                   // byte offset of the next byte to read
+    int opAddress_ = 0;            // offset of the instruction being executed
+    unsigned saveTagCount_ = 0;    // header word 0
+    int saveTagTableOffset_ = 0;   // header word 1
+    int smokeAddress_ = 0;         // address of save tag 30000
+    int scriptNumber_ = 0;         // recorded, not otherwise read
+
+    // execution
+    IntStack callStack_{16, "call"};
+    IntStack exprStack_{32, "expression"};
+    IntStack phaseStack_{10, "phase"};
+    std::array<std::int32_t, kUserFlagCount> userFlags_{};
+    std::array<std::int32_t, kSystemFlagCount> systemFlags_{};
+    int phase_ = adv::GamePhase::SCRIPT;
+    int waitCounter_ = 0;
+    int waitMode_ = 0;
+    adv::DecodedInstruction decoded_;  // reused, so decoding does not allocate per instruction
+
+    // frame
+    int previousPhase_ = adv::GamePhase::SCRIPT;
+    int lastLoggedPhase_ = adv::GamePhase::SCRIPT;
+    int touchNow_ = 0;
+    int touchBefore_ = 0;
+    bool autoPlay_ = false;
+
+    // stage record and overlay marks
+    StageRecord stage_;
+    bool smoking_ = false;
+    bool belongingsOpen_ = false;
+    bool notebookOpen_ = false;
+
+    // Menus being built between a head and its execution.
+    struct MenuDraft {
+        std::vector<int> targets;
+    };
+    std::array<MenuDraft, 3> menus_;
+};
