@@ -37,15 +37,14 @@ int MoCommonUtil::setNumber(engine::Node* node, const std::vector<std::string>& 
                             const std::vector<std::string>& digitNodeNames, int value, bool zeroPadded,
                             bool leftAligned) {
     const std::size_t columns = std::min(kMaxDigitColumns, digitNodeNames.size());
-    char format[16];
-    std::snprintf(format, sizeof format, "%%%s%s%dd", leftAligned ? "-" : "", zeroPadded ? "0" : "",
-                  static_cast<int>(columns));
+    // "%%%s%s%dd" with "-" when left-aligned and "0" when zero-padded; printf
+    // ignores the "0" beside the "-", so left alignment needs one format only,
+    // and the width goes in through '*' so every format stays a literal.
+    const int width = static_cast<int>(columns);
     char text[32];
-    // The format is built from the two flags and a width of at most 9 only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int length = std::snprintf(text, sizeof text, format, value);
-#pragma GCC diagnostic pop
+    const int length = leftAligned  ? std::snprintf(text, sizeof text, "%-*d", width, value)
+                       : zeroPadded ? std::snprintf(text, sizeof text, "%0*d", width, value)
+                                    : std::snprintf(text, sizeof text, "%*d", width, value);
     if (node == nullptr) return length;
     for (std::size_t i = 0; i < columns; ++i) {
         engine::Node* child = engine::utils::findChild(node, digitNodeNames[i]);
