@@ -9,6 +9,8 @@
 
 namespace engine {
 
+static_assert(Director::kFrameSeconds == Scheduler::kFrameSeconds, "one frame is one engine step everywhere");
+
 Director* Director::getInstance() {
     // Never destroyed: nodes alive at exit must still find their managers.
     static auto* director = new Director();

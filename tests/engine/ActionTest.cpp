@@ -142,6 +142,12 @@ TEST_F(ActionFrames, SequencesOfInstantsAndZeroDurationsHaveSensibleLengths) {
         {[&] { return Spawn::create({call(), call()}); }, 1, 2},
         {[&] { return Spawn::create({DelayTime::create(0.05f), call()}); }, 3, 1},
         {[&] { return EaseIn::create(call(), 2); }, 1, 1},
+        {[&] {
+             return Sequence::create(
+                 {Spawn::create({DelayTime::create(0.05f), Sequence::create({DelayTime::create(2.0f / 60), call()})}),
+                  call()});
+         },
+         3, 2},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         calls = 0;
