@@ -5,7 +5,9 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -97,20 +100,31 @@ int GameRunner::run() {
         std::fprintf(stderr, "mirokan: %s\n\n%s", problem.c_str(), CommandLine::usage().c_str());
         return CommandLine::kUsageExitCode;
     }
-    MK_LOG("mirokan %s: starting (%s)", MIROKAN_VERSION, options_.headless ? "headless" : "no window yet, headless");
+    std::unique_ptr<engine::Platform> platform = engine::Platform::create(options_.headless);
+    if (!platform) {
+        std::fprintf(stderr, "mirokan: SDL cannot render, not even off-screen\n");
+        return 1;
+    }
+    MK_LOG("mirokan %s: starting (%s)", MIROKAN_VERSION, platform->isHeadless() ? "headless" : "window");
 
     // Until the window exists, every run is headless: no sound device either.
     engine::AudioEngine::startSilent();
     installSignalHandlers();
     AppDelegate::applicationDidFinishLaunching();
-    runFrames();
+    const int status = runFrames(*platform);
     shutdown();
-    return 0;
+    return status;
 }
 
-void GameRunner::runFrames() {
-    const std::uint64_t limit = options_.frames.value_or(std::numeric_limits<std::uint64_t>::max());
-    for (std::uint64_t frame = 0; frame < limit && !quitRequested; ++frame) stepOneFrame();
+int GameRunner::runFrames(engine::Platform& platform) {
+    engine::FrameLoop::Options loop;
+    loop.frameLimit = options_.frames.value_or(std::numeric_limits<std::uint64_t>::max());
+    loop.inputFile = options_.input;
+    loop.shouldQuit = [] { return quitRequested != 0; };
+    loop.step = stepOneFrame;
+    loop.onBackground = AppDelegate::applicationDidEnterBackground;
+    loop.onForeground = AppDelegate::applicationWillEnterForeground;
+    return engine::FrameLoop::run(platform, loop);
 }
 
 void GameRunner::shutdown() {

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class Platform;
+}
+
 class GameRunner {
 public:
     explicit GameRunner(Options options);
@@ -30,7 +34,8 @@ public:
 private:
     /// Applies the options to the engine; an error text when one cannot be used.
     std::string configure();
-    void runFrames();
+    /// The frame loop's exit status (2 when the input script cannot be read).
+    int runFrames(engine::Platform& platform);
     void shutdown();
 
     Options options_;

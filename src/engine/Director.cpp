@@ -60,7 +60,8 @@ void Director::applyNextScene() {
             outgoing->release();
         }
         runningScene_ = incoming;
-        incoming->onEnter();
+        // A transition has already entered the scene it hands over.
+        if (!incoming->isRunning()) incoming->onEnter();
     } else {
         incoming->release();  // replacing a scene by itself changes nothing
     }

@@ -5,21 +5,26 @@
 
 #include <memory>
 
+#include "engine/Platform.h"
 #include "engine/RenderContext.h"
 #include "engine/SdlHandles.h"
 
 namespace engine {
 
-class HeadlessSurface {
+class HeadlessSurface : public Platform {
 public:
     /// Check ok() before use: it is false only when SDL cannot make a surface or renderer.
     HeadlessSurface();
-    ~HeadlessSurface();
+    ~HeadlessSurface() override;
     HeadlessSurface(const HeadlessSurface&) = delete;
     HeadlessSurface& operator=(const HeadlessSurface&) = delete;
 
     bool ok() const { return context_ != nullptr; }
-    RenderContext& context() { return *context_; }
+    RenderContext& context() override { return *context_; }
+    bool isHeadless() const override { return true; }
+    bool pollEvents() override { return true; }
+    void present() override {}
+    bool isInBackground() const override { return false; }
     /// The pixels of the last frame (ARGB8888, rows from the top).
     SDL_Surface* surface() const { return surface_.get(); }
 

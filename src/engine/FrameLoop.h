@@ -1,0 +1,30 @@
+#pragma once
+// The game's frame loop over a platform: scripted input before each frame,
+// one Director step, screenshots the script asked for, then the picture shown.
+// Headless runs step as fast as the machine allows; a window steps at most one
+// frame per animation interval (1/60 s), waiting in between.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace engine {
+
+class Platform;
+
+class FrameLoop {
+public:
+    struct Options {
+        std::uint64_t frameLimit = std::numeric_limits<std::uint64_t>::max();  ///< stop after this frame
+        std::string inputFile;                   ///< --input: "" for none
+        std::function<bool()> shouldQuit;        ///< polled once a frame (signals)
+        std::function<void()> step;              ///< one frame of the game (default: the Director's)
+        std::function<void()> onBackground;      ///< the window was minimised
+        std::function<void()> onForeground;      ///< ... and brought back
+    };
+
+    /// The exit status: 0, or 2 when the input script cannot be read.
+    static int run(Platform& platform, const Options& options);
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Where frames are shown: a window on the desktop, or the headless surface.
+// Both draw the design area through a RenderContext; the frame loop talks to
+// either through this interface.
+#include <memory>
+
+namespace engine {
+
+class RenderContext;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    /// A window unless `headless` is asked for; without a display, the headless
+    /// surface, with one log line. nullptr only if SDL cannot render at all.
+    static std::unique_ptr<Platform> create(bool headless);
+
+    virtual RenderContext& context() = 0;
+    virtual bool isHeadless() const = 0;
+    /// Turns pending window events into queued input; false once the window was closed.
+    virtual bool pollEvents() = 0;
+    /// Shows the last drawn frame.
+    virtual void present() = 0;
+    /// Becomes true while the window is minimised (the game is "in the background").
+    virtual bool isInBackground() const = 0;
+};
+
+}  // namespace engine
