@@ -1,6 +1,7 @@
 #include "app/MoCommonUtil.h"
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 #include <string>
 
 // The message window converts one double-byte character at a time, up to 250 a frame.
@@ -25,3 +26,19 @@ static void BM_Utf8ToSjis_Name(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(MoCommonUtil::utf8ToSjis(name));
 }
 BENCHMARK(BM_Utf8ToSjis_Name);
+
+// For comparison: the same character with a converter opened and closed per call.
+static void BM_SjisToUtf8C_OpenPerCallReference(benchmark::State& state) {
+    char kana[] = "\x82\xA0";
+    for (auto _ : state) {
+        iconv_t cd = iconv_open("UTF-8", "SJIS");
+        char out[8];
+        char* in = kana;
+        char* outPtr = out;
+        std::size_t inLeft = 2, outLeft = sizeof out;
+        iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        iconv_close(cd);
+        benchmark::DoNotOptimize(std::string(out, sizeof out - outLeft));
+    }
+}
+BENCHMARK(BM_SjisToUtf8C_OpenPerCallReference);
