@@ -1,0 +1,45 @@
+#include "app/MoAppUtil.h"
+
+#include "app/AudioHelper.h"
+#include "app/MoCommonUtil.h"
+#include "engine/FileUtils.h"
+#include "engine/Label.h"
+#include "engine/ZipArchive.h"
+#include "engine/ui/ScrollView.h"
+
+#include <algorithm>
+
+void MoAppUtil::update(float) { AudioHelper::getInstance()->update(); }
+
+std::string MoAppUtil::readTextPage(const std::string& path, bool zipped) {
+    const std::vector<unsigned char> bytes = engine::FileUtils::getInstance()->getDataFromFile(path);
+    if (!zipped) return std::string(bytes.begin(), bytes.end());
+    const engine::ZipArchive archive(bytes);
+    for (const engine::ZipArchive::Entry& entry : archive.entries()) {
+        if (entry.isDirectory()) continue;
+        // The entry is read as a zero-terminated text: it ends at its first zero byte.
+        const auto end = std::find(entry.data.begin(), entry.data.end(), static_cast<unsigned char>(0));
+        return std::string(entry.data.begin(), end);
+    }
+    return {};
+}
+
+void MoAppUtil::setTextScrollView(engine::ui::ScrollView* view, const std::string& path, bool zipped) {
+    if (!view) return;
+    const std::vector<std::string> lines =
+        MoCommonUtil::splitString(readTextPage(path, zipped), "\n", kTextRunLength);
+    const engine::Size inner = view->getInnerContainerSize();
+    const float height = std::max(static_cast<float>(lines.size()) * kTextLinePitch, inner.height);
+    view->setInnerContainerSize(engine::Size(inner.width, height));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;  // an empty line still takes its pitch
+        engine::Label* label = engine::Label::createWithTTF(lines[i], kTextFont, kTextFontSize);
+        if (!label) continue;
+        label->setTextColor(engine::Color4B{255, 255, 255, 255});
+        const engine::Size size = label->getContentSize();
+        label->setPosition(engine::Vec2(size.width / 2,
+                                        height - static_cast<float>(i) * kTextLinePitch - size.height / 2));
+        view->addChild(label);
+    }
+    view->setBounceEnabled(true);
+}

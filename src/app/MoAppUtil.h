@@ -1,0 +1,30 @@
+#pragma once
+// Services the scenes share: the per-frame audio tick and a text file shown as
+// a scrolling page.
+#include <string>
+
+namespace engine::ui {
+class ScrollView;
+}
+
+class MoAppUtil {
+public:
+    /// Line pitch, font and size of a text page.
+    static constexpr float kTextLinePitch = 31;
+    static constexpr float kTextFontSize = 28;
+    static constexpr unsigned kTextRunLength = 36;
+    static constexpr const char* kTextFont = "fonts/Hannari.ttf";
+
+    /// Once per frame, first thing in the title, story-title and adventure
+    /// scenes: advances a running music fade (`dt` is ignored).
+    static void update(float dt);
+
+    /// Fills the view's inner container with the file's text, one label per
+    /// line of at most 36 characters, the first line at the top, and turns
+    /// bouncing on. A zipped file shows its first entry that is not a folder.
+    /// A missing or unreadable file shows nothing (one empty line).
+    static void setTextScrollView(engine::ui::ScrollView* view, const std::string& path, bool zipped);
+
+    /// The text setTextScrollView shows for a file.
+    static std::string readTextPage(const std::string& path, bool zipped);
+};

@@ -1,0 +1,154 @@
+#include "stage/ScrollBarView.h"
+
+#include "engine/Action.h"
+#include "engine/FileUtils.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/StageFixture.h"
+
+using engine::Size;
+using engine::Vec2;
+using engine::ui::ScrollView;
+
+namespace {
+
+// A 300 x 400 scroll view at (100, 50) inside a layer of the scene; the bar
+// pictures come from the game's assets.
+class ScrollBarViewTest : public uitest::StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        oldRoot = engine::FileUtils::getInstance()->getResourceRoot();
+        engine::FileUtils::getInstance()->setResourceRoot(std::string(MIROKAN_SOURCE_DIR) + "/assets");
+        parent = engine::Node::create();
+        scene->addChild(parent);
+        view = ScrollView::create(Size(300, 400));
+        view->setPosition(Vec2(100, 50));
+        parent->addChild(view);
+    }
+    void TearDown() override {
+        engine::FileUtils::getInstance()->setResourceRoot(oldRoot);
+        StageTest::TearDown();
+    }
+    ScrollBarView* makeBar(float content, ScrollBarView::BarType type = ScrollBarView::VERTICAL_INSIDE) {
+        view->setInnerContainerSize(type <= ScrollBarView::VERTICAL_OUTSIDE ? Size(300, content) : Size(content, 400));
+        view->setBounceEnabled(false);
+        view->setContentOffset(Vec2(0, 0));
+        return ScrollBarView::create(view, type);
+    }
+    static int frames(float seconds) { return engine::FiniteTimeAction::framesFor(seconds); }
+
+    std::string oldRoot;
+    engine::Node* parent = nullptr;
+    ScrollView* view = nullptr;
+};
+
+TEST_F(ScrollBarViewTest, SitsInTheViewsParentBesideTheView) {
+    struct Case {
+        ScrollBarView::BarType type;
+        Vec2 position;
+    };
+    // Knob picture: 29 x 20; horizontal bars sit half a knob plus one point off the bottom edge.
+    const Case cases[] = {{ScrollBarView::VERTICAL_INSIDE, {371, 50}},
+                          {ScrollBarView::VERTICAL_OUTSIDE, {400, 50}},
+                          {ScrollBarView::HORIZONTAL_INSIDE, {100, 61}},
+                          {ScrollBarView::HORIZONTAL_OUTSIDE, {100, 39}}};
+    for (const Case& c : cases) {
+        ScrollBarView* bar = makeBar(4000, c.type);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getParent(), parent);
+        EXPECT_EQ(bar->getLocalZOrder(), ScrollBarView::kZOrder);
+        EXPECT_EQ(bar->getTag(), ScrollBarView::kTag);
+        EXPECT_EQ(bar->getPosition(), c.position) << static_cast<int>(c.type);
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(ScrollBarViewTest, KnobLengthShowsHowMuchOfTheContentIsInView) {
+    struct Case {
+        float content;
+        bool visible;
+        float knobHeight;
+    };
+    const Case cases[] = {
+        {400, false, 20},    // no longer than the view: hidden, knob as drawn
+        {300, false, 20},
+        {4000, true, 40},    // ten times the view: a tenth
+        {800, true, 200},
+        {10000, true, 20},   // 16 would be too short: the knob keeps its size
+    };
+    for (const Case& c : cases) {
+        ScrollBarView* bar = makeBar(c.content);
+        EXPECT_EQ(bar->isVisible(), c.visible) << c.content;
+        EXPECT_FLOAT_EQ(bar->getKnob()->getContentSize().height, c.knobHeight) << c.content;
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(ScrollBarViewTest, KnobIsAtTheBottomForOffsetZeroAndAtTheTopForTheLowestOffset) {
+    ScrollBarView* bar = makeBar(4000);
+    EXPECT_FLOAT_EQ(bar->getKnob()->getPositionY(), 0);
+    view->setContentOffset(Vec2(0, 400 - 4000));
+    bar->refresh();
+    EXPECT_FLOAT_EQ(bar->getKnob()->getPositionY(), 400 - 40);
+    view->setContentOffset(Vec2(0, -1800));
+    bar->refresh();
+    EXPECT_FLOAT_EQ(bar->getKnob()->getPositionY(), 180);
+
+    ScrollBarView* across = makeBar(3000, ScrollBarView::HORIZONTAL_INSIDE);
+    view->setContentOffset(Vec2(300 - 3000, 0));
+    across->refresh();
+    EXPECT_FLOAT_EQ(across->getKnob()->getPositionX(), 300 - 30);
+}
+
+TEST_F(ScrollBarViewTest, CollapsesHalfASecondAfterTheLastRefreshAndUnfoldsOnTheNext) {
+    ScrollBarView* bar = makeBar(4000);
+    engine::Node* knob = bar->getKnob();
+    step(frames(0.5f) - 1);
+    EXPECT_EQ(knob->getScaleX(), 1);
+    bar->refresh();  // restarts the delay
+    step(frames(0.5f) - 1);
+    EXPECT_EQ(knob->getScaleX(), 1);
+    step(1);  // the delay is over: the collapse starts
+    step(frames(0.1f) - 1);
+    EXPECT_GT(knob->getScaleX(), 0);
+    EXPECT_LT(knob->getScaleX(), 1);
+    step(1);
+    EXPECT_EQ(knob->getScaleX(), 0);
+    EXPECT_EQ(knob->getScaleY(), 1);
+    bar->refresh();
+    step(frames(0.05f));
+    EXPECT_EQ(knob->getScaleX(), 1);
+    EXPECT_EQ(knob->getScaleY(), 1);
+}
+
+TEST_F(ScrollBarViewTest, HorizontalKnobCollapsesAcross) {
+    ScrollBarView* bar = makeBar(3000, ScrollBarView::HORIZONTAL_OUTSIDE);
+    step(frames(0.5f) + frames(0.1f));
+    EXPECT_EQ(bar->getKnob()->getScaleX(), 1);
+    EXPECT_EQ(bar->getKnob()->getScaleY(), 0);
+}
+
+TEST_F(ScrollBarViewTest, WithoutFadeTheKnobNeverCollapses) {
+    ScrollBarView* bar = makeBar(4000);
+    bar->setBarFade(false);
+    step(120);
+    bar->refresh();
+    step(120);
+    EXPECT_EQ(bar->getKnob()->getScaleX(), 1);
+    bar->setBarVisible(false);
+    EXPECT_FALSE(bar->getKnob()->isVisible());
+}
+
+TEST_F(ScrollBarViewTest, ContentGrowingResizesTheKnob) {
+    ScrollBarView* bar = makeBar(800);
+    EXPECT_FLOAT_EQ(bar->getKnob()->getContentSize().height, 200);
+    view->setInnerContainerSize(Size(300, 1600));
+    bar->refresh();
+    EXPECT_FLOAT_EQ(bar->getKnob()->getContentSize().height, 100);
+    view->setInnerContainerSize(Size(300, 0));
+    bar->refresh();  // nothing to scroll: hidden, no division by zero
+    EXPECT_FALSE(bar->isVisible());
+}
+
+}  // namespace
