@@ -30,72 +30,72 @@ static_assert(adv::hasFixedLayout("f=") && adv::hasFixedLayout("=a") && adv::has
 }  // namespace
 
 struct AdvGame::Dispatch {
+    struct Binding {
+        std::uint8_t code;
+        Handler handler;
+    };
+
+    // The handler of every opcode that is not a unary or binary operator.
+    static constexpr Binding kBindings[] = {
+        {op::NOP, &AdvGame::opNOP},           {op::SET, &AdvGame::opSET},
+        {op::ADD, &AdvGame::opADD},           {op::TEXT, &AdvGame::opTEXT},
+        {op::TEXT2, &AdvGame::opTEXT},        {op::PF, &AdvGame::opPF},
+        {op::PF2, &AdvGame::opPF2},           {op::MSGWIN, &AdvGame::opMSGWIN},
+        {op::NP, &AdvGame::opNP},             {op::BP, &AdvGame::opNP},
+        {op::DRB, &AdvGame::opDRB},           {op::ERB, &AdvGame::opERB},
+        {op::DRC, &AdvGame::opDRC},           {op::ERC, &AdvGame::opERC},
+        {op::ANIM, &AdvGame::opANIM},         {op::GWAIT, &AdvGame::opGWAIT},
+        {op::EXP, &AdvGame::opEXP},           {op::BI, &AdvGame::opFade},
+        {op::BO, &AdvGame::opFade},           {op::WI, &AdvGame::opFade},
+        {op::WO, &AdvGame::opFade},           {op::MVB, &AdvGame::opMVB},
+        {op::SPOT, &AdvGame::opSPOT},         {op::BGMON, &AdvGame::opBGMON},
+        {op::BGMOFF, &AdvGame::opBGMOFF},     {op::SEON, &AdvGame::opSEON},
+        {op::SEOFF, &AdvGame::opSEOFF},       {op::IF, &AdvGame::opIF},
+        {op::GOTO, &AdvGame::opGOTO},         {op::CALL, &AdvGame::opCALL},
+        {op::RET, &AdvGame::opRET},           {op::WAIT, &AdvGame::opWAIT},
+        {op::END, &AdvGame::opEND},           {op::END2, &AdvGame::opEND},
+        {op::SHAKE, &AdvGame::opSHAKE},       {op::FLASH, &AdvGame::opFLASH},
+        {op::VIB, &AdvGame::opVIB},           {op::EVENT, &AdvGame::opEVENT},
+        {op::ENDING, &AdvGame::opENDING},     {op::CUTIN, &AdvGame::opCUTIN},
+        {op::CLUE, &AdvGame::opCLUE},         {op::SAVE, &AdvGame::opSAVE},
+        {op::BROWSE, &AdvGame::opBROWSE},     {op::SAVETAG, &AdvGame::opSAVETAG},
+        {op::MENU, &AdvGame::opMENU},         {op::SELECT, &AdvGame::opMenuHead},
+        {op::SELECT2, &AdvGame::opMenuHead},  {op::MAPSEL, &AdvGame::opMenuHead},
+        {op::SELECT3, &AdvGame::opMenuHead},  {op::SELECT_SET, &AdvGame::opMenuItem},
+        {op::SELECT2_SET, &AdvGame::opMenuItem}, {op::MAPSEL_SET, &AdvGame::opMenuItem},
+        {op::SELECT3_SET, &AdvGame::opMenuItem}, {op::SELECT_EXEC, &AdvGame::opMenuExec},
+        {op::SELECT2_EXEC, &AdvGame::opMenuExec}, {op::MAPSEL_EXEC, &AdvGame::opMenuExec},
+        {op::SELECT3_EXEC, &AdvGame::opMenuExec}, {op::PUSH, &AdvGame::opPUSH},
+        {op::PUSHF, &AdvGame::opPUSHF},       {op::PUSHSF, &AdvGame::opPUSHSF},
+        {op::RANDOM, &AdvGame::opRANDOM},     {op::CALENDAR, &AdvGame::opCALENDAR},
+        {op::PUSH0, &AdvGame::opPushConstant}, {op::PUSH1, &AdvGame::opPushConstant},
+        {op::PUSHZ, &AdvGame::opPushConstant},
+    };
+
     static constexpr std::array<Handler, 256> build() {
         std::array<Handler, 256> t{};
         for (auto& h : t) h = &AdvGame::opUndefined;
-        t[op::NOP] = &AdvGame::opNOP;
-        t[op::SET] = &AdvGame::opSET;
-        t[op::ADD] = &AdvGame::opADD;
-        t[op::TEXT] = &AdvGame::opTEXT;
-        t[op::TEXT2] = &AdvGame::opTEXT;
-        t[op::PF] = &AdvGame::opPF;
-        t[op::PF2] = &AdvGame::opPF2;
-        t[op::MSGWIN] = &AdvGame::opMSGWIN;
-        t[op::NP] = &AdvGame::opNP;
-        t[op::BP] = &AdvGame::opNP;
-        t[op::DRB] = &AdvGame::opDRB;
-        t[op::ERB] = &AdvGame::opERB;
-        t[op::DRC] = &AdvGame::opDRC;
-        t[op::ERC] = &AdvGame::opERC;
-        t[op::ANIM] = &AdvGame::opANIM;
-        t[op::GWAIT] = &AdvGame::opGWAIT;
-        t[op::EXP] = &AdvGame::opEXP;
-        t[op::BI] = t[op::BO] = t[op::WI] = t[op::WO] = &AdvGame::opFade;
-        t[op::MVB] = &AdvGame::opMVB;
-        t[op::SPOT] = &AdvGame::opSPOT;
-        t[op::BGMON] = &AdvGame::opBGMON;
-        t[op::BGMOFF] = &AdvGame::opBGMOFF;
-        t[op::SEON] = &AdvGame::opSEON;
-        t[op::SEOFF] = &AdvGame::opSEOFF;
-        t[op::IF] = &AdvGame::opIF;
-        t[op::GOTO] = &AdvGame::opGOTO;
-        t[op::CALL] = &AdvGame::opCALL;
-        t[op::RET] = &AdvGame::opRET;
-        t[op::WAIT] = &AdvGame::opWAIT;
-        t[op::END] = t[op::END2] = &AdvGame::opEND;
-        t[op::SHAKE] = &AdvGame::opSHAKE;
-        t[op::FLASH] = &AdvGame::opFLASH;
-        t[op::VIB] = &AdvGame::opVIB;
-        t[op::EVENT] = &AdvGame::opEVENT;
-        t[op::ENDING] = &AdvGame::opENDING;
-        t[op::CUTIN] = &AdvGame::opCUTIN;
-        t[op::CLUE] = &AdvGame::opCLUE;
-        t[op::SAVE] = &AdvGame::opSAVE;
-        t[op::BROWSE] = &AdvGame::opBROWSE;
-        t[op::SAVETAG] = &AdvGame::opSAVETAG;
-        t[op::MENU] = &AdvGame::opMENU;
-        t[op::SELECT] = t[op::SELECT2] = t[op::MAPSEL] = t[op::SELECT3] = &AdvGame::opMenuHead;
-        t[op::SELECT_SET] = t[op::SELECT2_SET] = t[op::MAPSEL_SET] = t[op::SELECT3_SET] = &AdvGame::opMenuItem;
-        t[op::SELECT_EXEC] = t[op::SELECT2_EXEC] = t[op::MAPSEL_EXEC] = t[op::SELECT3_EXEC] = &AdvGame::opMenuExec;
-        t[op::PUSH] = &AdvGame::opPUSH;
-        t[op::PUSHF] = &AdvGame::opPUSHF;
-        t[op::PUSHSF] = &AdvGame::opPUSHSF;
-        t[op::RANDOM] = &AdvGame::opRANDOM;
-        t[op::CALENDAR] = &AdvGame::opCALENDAR;
-        t[op::PUSH0] = t[op::PUSH1] = t[op::PUSHZ] = &AdvGame::opPushConstant;
-        for (int code = op::NEG; code <= op::ABS; ++code) t[static_cast<std::size_t>(code)] = &AdvGame::opUnary;
-        for (int code = op::FirstBinary; code <= op::LastBinary; ++code) t[static_cast<std::size_t>(code)] = &AdvGame::opBinary;
+        for (const auto& b : kBindings) t[b.code] = b.handler;
+        for (std::size_t code = 0; code < t.size(); ++code) {
+            if (adv::kOpcodeTable[code].cls == adv::OpClass::Unary) t[code] = &AdvGame::opUnary;
+            if (adv::kOpcodeTable[code].cls == adv::OpClass::Binary) t[code] = &AdvGame::opBinary;
+        }
         return t;
     }
 
-    static const std::array<Handler, 256> kTable;
-
-    // Every defined opcode has its handler and every undefined byte none.
+    // Every defined opcode has exactly one handler and no undefined byte has one.
     static constexpr bool matchesOpcodeTable() {
-        for (std::size_t i = 0; i < kTable.size(); ++i)
-            if ((kTable[i] == &AdvGame::opUndefined) == adv::isDefined(static_cast<std::uint8_t>(i))) return false;
+        std::array<int, 256> bound{};
+        for (const auto& b : kBindings) ++bound[b.code];
+        for (std::size_t code = 0; code < bound.size(); ++code) {
+            auto cls = adv::kOpcodeTable[code].cls;
+            int expected = (cls == adv::OpClass::Undefined || cls == adv::OpClass::Unary || cls == adv::OpClass::Binary) ? 0 : 1;
+            if (bound[code] != expected) return false;
+        }
         return true;
     }
+
+    static const std::array<Handler, 256> kTable;
 };
 
 constexpr std::array<AdvGame::Handler, 256> AdvGame::Dispatch::kTable = AdvGame::Dispatch::build();

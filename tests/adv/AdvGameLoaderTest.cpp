@@ -88,7 +88,9 @@ class AdvGameFileTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        root_ = std::filesystem::path(MIROKAN_BINARY_DIR) / "test-data" / "adv-loader";
+        // One folder per test: CTest runs the tests in parallel.
+        root_ = std::filesystem::path(MIROKAN_BINARY_DIR) / "test-data" / "adv-loader" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Assets/c009/scripts");
         savedRoot_ = engine::FileUtils::getInstance()->getResourceRoot();
