@@ -2,8 +2,7 @@
 
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
-#include "engine/ui/ClippingArea.h"
-#include "engine/ui/TextInput.h"
+#include "engine/TextInput.h"
 
 #include <algorithm>
 
@@ -43,7 +42,9 @@ EditBox* EditBox::create(Size size, const std::string& background) {
 }
 
 EditBox::~EditBox() {
-    if (gFocused == this) gFocused = nullptr;
+    if (gFocused != this) return;
+    gFocused = nullptr;
+    TextInput::clearHandlers();
 }
 
 bool EditBox::initWithSize(Size size, const std::string& background) {
@@ -141,7 +142,14 @@ void EditBox::focus() {
     if (gFocused) gFocused->unfocus();
     gFocused = this;
     refresh();
-    TextInput::notifyFocus(true, worldRectOf(this));
+    // The handlers die with the focus: unfocus (and the destructor) clear them.
+    TextInput::setHandlers([this](const std::string& text) { insertText(text); },
+                           [this](const std::string& text, int) { setComposition(text); },
+                           [this](TextKey key) {
+                               if (key == TextKey::Backspace) deleteBackward();
+                               else returnKey();
+                           });
+    TextInput::start();
     if (delegate_) delegate_->editBoxEditingDidBegin(this);
 }
 
@@ -149,8 +157,8 @@ void EditBox::unfocus() {
     if (gFocused != this) return;
     gFocused = nullptr;
     composition_.clear();
+    TextInput::clearHandlers();
     refresh();
-    TextInput::notifyFocus(false, worldRectOf(this));
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
 }
 

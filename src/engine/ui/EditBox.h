@@ -1,7 +1,8 @@
 #pragma once
-// A text field on a nine-slice background. A tap focuses it; while focused,
-// text typed on the keyboard (and the input method's composition) goes in
-// through TextInput. Only one box has the focus at a time.
+// A text field on a nine-slice background. A tap focuses it; while focused it
+// holds engine::TextInput, so text typed on the keyboard (with the input
+// method's composition) and the scripted `text` events go in. Only one box has
+// the focus at a time.
 #include "engine/ui/Widget.h"
 
 #include <string>

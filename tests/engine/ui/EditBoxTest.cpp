@@ -2,12 +2,12 @@
 
 #include "engine/Label.h"
 #include "engine/ui/EditBox.h"
-#include "engine/ui/TextInput.h"
+#include "engine/TextInput.h"
 
 using engine::Size;
 using engine::Vec2;
 using engine::ui::EditBox;
-using engine::ui::TextInput;
+using engine::TextInput;
 
 namespace {
 
@@ -39,18 +39,19 @@ protected:
 };
 
 TEST_F(EditBoxTest, ATapFocusesItAndTypedTextGoesIn) {
-    EXPECT_FALSE(TextInput::insertText("lost"));  // nothing has the focus yet
+    TextInput::deliverText("lost");  // nothing has the focus yet
+    EXPECT_EQ(box->getText(), "");
     EXPECT_EQ(box->getShownLabel()->getString(), "mail");
     tap(Vec2(667, 400));
     ASSERT_TRUE(box->isFocused());
     EXPECT_TRUE(TextInput::isActive());
-    EXPECT_TRUE(TextInput::insertText("a@b"));
-    TextInput::setComposition("にほ");
+    TextInput::deliverText("a@b");
+    TextInput::deliverComposition("にほ", 2);
     EXPECT_EQ(box->getText(), "a@b");
     EXPECT_NE(box->getShownLabel()->getString().find("a@bにほ"), std::string::npos);
-    TextInput::insertText("日本");
+    TextInput::deliverText("日本");
     EXPECT_EQ(box->getText(), "a@b日本");
-    TextInput::deleteBackward();
+    TextInput::deliverKey(engine::TextKey::Backspace);
     EXPECT_EQ(box->getText(), "a@b日");
     EXPECT_EQ(recorder.calls,
               (std::vector<std::string>{"begin", "changed a@b", "changed a@b日本", "changed a@b日"}));
@@ -73,7 +74,7 @@ TEST_F(EditBoxTest, InputModesDecideWhatALineBreakDoes) {
         box->setText("");
         box->setInputMode(c.mode);
         box->focus();
-        TextInput::insertText(c.typed);
+        TextInput::deliverText(c.typed);
         EXPECT_EQ(box->getText(), c.text) << c.typed;
         EXPECT_EQ(box->isFocused(), c.stillFocused) << c.typed;
         box->unfocus();
@@ -84,7 +85,7 @@ TEST_F(EditBoxTest, ReturnKeyEndsASingleLineAndTellsTheDelegate) {
     box->setInputMode(EditBox::InputMode::SINGLE_LINE);
     box->setReturnType(EditBox::KeyboardReturnType::DONE);
     box->focus();
-    TextInput::returnKey();
+    TextInput::deliverKey(engine::TextKey::Return);
     EXPECT_FALSE(TextInput::isActive());
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"begin", "return", "end"}));
     EXPECT_EQ(box->getReturnType(), EditBox::KeyboardReturnType::DONE);
@@ -93,9 +94,9 @@ TEST_F(EditBoxTest, ReturnKeyEndsASingleLineAndTellsTheDelegate) {
 TEST_F(EditBoxTest, BadBytesAreDroppedAndTheLengthLimitHolds) {
     box->setMaxLength(4);
     box->focus();
-    TextInput::insertText(std::string("a\xff\xc3") + "bé日本");
+    box->insertText(std::string("a\xff\xc3") + "bé日本");
     EXPECT_EQ(box->getText(), "abé日");
-    TextInput::insertText("more");
+    TextInput::deliverText("more");
     EXPECT_EQ(box->getText(), "abé日");
 }
 
@@ -103,17 +104,17 @@ TEST_F(EditBoxTest, FocusMovesBetweenBoxesAndLeavesWithTheBox) {
     auto* other = EditBox::create(Size(400, 60), "");
     other->setPosition(Vec2(667, 200));
     scene->addChild(other);
-    std::vector<bool> hook;
-    TextInput::setFocusHook([&](bool active, engine::Rect) { hook.push_back(active); });
     tap(Vec2(667, 400));
     tap(Vec2(667, 200));
     EXPECT_TRUE(other->isFocused());
     EXPECT_FALSE(box->isFocused());
+    TextInput::deliverText("x");
+    EXPECT_EQ(other->getText(), "x");
+    EXPECT_EQ(box->getText(), "");
     other->removeFromParent();
     EXPECT_FALSE(TextInput::isActive());
-    EXPECT_FALSE(TextInput::insertText("x"));
-    TextInput::setFocusHook(nullptr);
-    EXPECT_EQ(hook, (std::vector<bool>{true, false, true, false}));
+    TextInput::deliverText("y");  // nobody takes it
+    EXPECT_EQ(box->getText(), "");
 }
 
 }  // namespace
