@@ -10,6 +10,8 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
+#include "engine/UrlOpener.h"
+#include "platform/DesktopBridge.h"
 
 #include <csignal>
 #include <cstdio>
@@ -107,8 +109,15 @@ int GameRunner::run() {
     }
     MK_LOG("mirokan %s: starting (%s)", MIROKAN_VERSION, platform->isHeadless() ? "headless" : "window");
 
-    // Until the window exists, every run is headless: no sound device either.
-    engine::AudioEngine::startSilent();
+    // Headless runs open no sound device, start no program and show no dialog.
+    const bool headless = platform->isHeadless();
+    if (headless) {
+        engine::AudioEngine::startSilent();
+    } else {
+        engine::AudioEngine::startWithDevice();
+    }
+    engine::UrlOpener::setHeadless(headless);
+    platform::DesktopBridge::setHeadless(headless);
     installSignalHandlers();
     AppDelegate::applicationDidFinishLaunching();
     const int status = runFrames(*platform);
