@@ -1,5 +1,7 @@
 #include "adv/OpcodeTable.h"
 
+#include <unordered_map>
+
 namespace adv {
 
 namespace {
@@ -67,10 +69,15 @@ static_assert(fixedOperandBytes("c?auz") == 4 && fixedOperandBytes("f=") == 3 &&
 }  // namespace
 
 int findOpcode(std::string_view name) {
-    if (name.empty()) return -1;
-    for (std::size_t i = 0; i < kOpcodeTable.size(); ++i)
-        if (kOpcodeTable[i].name == name) return static_cast<int>(i);
-    return -1;
+    // The assembler looks up every line's name; an index beats scanning 256 rows.
+    static const std::unordered_map<std::string_view, int> byName = [] {
+        std::unordered_map<std::string_view, int> index;
+        for (std::size_t i = 0; i < kOpcodeTable.size(); ++i)
+            if (!kOpcodeTable[i].name.empty()) index.emplace(kOpcodeTable[i].name, static_cast<int>(i));
+        return index;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? -1 : it->second;
 }
 
 }  // namespace adv

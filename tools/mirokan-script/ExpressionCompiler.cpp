@@ -1,5 +1,7 @@
 #include "mirokan-script/ExpressionCompiler.h"
 
+#include <unordered_map>
+
 #include "adv/ExprOps.h"
 
 namespace mirokan_script {
@@ -46,9 +48,15 @@ private:
 
     static const adv::BinaryOperator* infixAt(const Token& token) {
         if (token.kind != Token::Kind::Punct) return nullptr;
-        for (const auto& op : adv::kBinaryOperators)
-            if (op.precedence > 0 && op.symbol == token.text) return &op;
-        return nullptr;
+        // Asked after every operand: an index rather than a scan of the table.
+        static const std::unordered_map<std::string_view, const adv::BinaryOperator*> bySymbol = [] {
+            std::unordered_map<std::string_view, const adv::BinaryOperator*> index;
+            for (const auto& op : adv::kBinaryOperators)
+                if (op.precedence > 0) index.emplace(op.symbol, &op);
+            return index;
+        }();
+        auto it = bySymbol.find(token.text);
+        return it == bySymbol.end() ? nullptr : it->second;
     }
 
     // A literal operand: a number, with a '-' written directly before it.

@@ -144,11 +144,16 @@ int columnOf(std::string_view line, std::size_t byteOffset) {
 bool lexLine(std::string_view line, std::vector<Token>& tokens, LexError& error) {
     tokens.clear();
     std::size_t pos = 0;
+    // Columns counted incrementally: tokens come in order along the line.
+    std::size_t countedTo = 0;
+    int column = 1;
     while (true) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
         Token token;
         token.begin = pos;
-        token.column = columnOf(line, pos);
+        for (; countedTo < pos; ++countedTo)
+            if ((static_cast<unsigned char>(line[countedTo]) & 0xC0) != 0x80) ++column;
+        token.column = column;
         if (pos >= line.size() || line[pos] == ';') {
             token.kind = Token::Kind::End;
             token.end = pos;
@@ -166,10 +171,10 @@ bool lexLine(std::string_view line, std::vector<Token>& tokens, LexError& error)
             token.kind = Token::Kind::Ident;
             token.text = std::string(line.substr(start, pos - start));
         } else {
-            std::string_view rest = line.substr(pos);
             bool matched = false;
+            char second = pos + 1 < line.size() ? line[pos + 1] : '\0';
             for (auto punct : kTwoCharPunct) {
-                if (rest.substr(0, 2) == punct) {
+                if (punct[0] == c && punct[1] == second) {
                     token.kind = Token::Kind::Punct;
                     token.text = std::string(punct);
                     pos += 2;
