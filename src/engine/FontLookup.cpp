@@ -40,16 +40,19 @@ bool isReadableFont(const std::string& path) {
 }
 
 std::string askFontconfig() {
-    if (!FcInit()) return "";
+    // A configuration of our own, destroyed after the one question: nothing of
+    // fontconfig stays allocated for the rest of the run.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return "";
     FcPattern* pattern = FcPatternCreate();
     FcLangSet* lang = FcLangSetCreate();
     FcLangSetAdd(lang, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddLangSet(pattern, FC_LANG, lang);
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     std::string chosen;
     for (int i = 0; sorted && i < sorted->nfont && chosen.empty(); ++i) {
         FcPattern* candidate = sorted->fonts[i];
@@ -66,6 +69,7 @@ std::string askFontconfig() {
     if (sorted) FcFontSetDestroy(sorted);
     FcLangSetDestroy(lang);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return chosen;
 }
 

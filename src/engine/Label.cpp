@@ -62,12 +62,39 @@ void Label::setTTF(const std::string& fontFile, float fontSize) {
     layout();
 }
 
+namespace {
+bool sameRgb(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+Color3B rgb(Color4B c) { return {c.r, c.g, c.b}; }
+}  // namespace
+
+void Label::setTextColor(Color4B color) {
+    const bool rerender = !sameRgb(color, textColor_);
+    textColor_ = color;
+    if (rerender) renderGlyphs();
+}
+
 void Label::enableOutline(Color4B color, int size) {
-    outlineColor_ = color;
     size = std::max(size, 0);
-    if (size == outlineSize_) return;
-    outlineSize_ = size;
-    layout();
+    const bool rerender = !sameRgb(color, outlineColor_);
+    outlineColor_ = color;
+    if (size != outlineSize_) {
+        outlineSize_ = size;
+        layout();
+    } else if (rerender && outlineSize_ > 0) {
+        renderOutlines();
+    }
+}
+
+void Label::renderGlyphs() {
+    auto& cache = TextRenderCache::getInstance();
+    for (auto& l : lines_) l.glyphs = cache.line(fontPath_, points(fontSize_), 0, rgb(textColor_), l.text);
+}
+
+void Label::renderOutlines() {
+    auto& cache = TextRenderCache::getInstance();
+    for (auto& l : lines_)
+        l.outline = outlineSize_ > 0 ? cache.line(fontPath_, points(fontSize_), outlineSize_, rgb(outlineColor_), l.text)
+                                     : nullptr;
 }
 
 void Label::setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
@@ -111,7 +138,6 @@ void Label::layout() {
     if (vAlignment_ == TextVAlignment::CENTER) top += (boxH - textH) / 2;
     if (vAlignment_ == TextVAlignment::BOTTOM) top += boxH - textH;
 
-    auto& cache = TextRenderCache::getInstance();
     for (const auto& l : broken) {
         PlacedLine placed;
         const float w = static_cast<float>(l.width);
@@ -119,11 +145,12 @@ void Label::layout() {
                       : hAlignment_ == TextHAlignment::CENTER ? std::floor((boxW - w) / 2)
                                                               : boxW - o - w;
         placed.top = std::floor(top);
-        placed.glyphs = cache.line(fontPath_, size, 0, l.text);
-        if (outlineSize_ > 0) placed.outline = cache.line(fontPath_, size, outlineSize_, l.text);
+        placed.text = l.text;
         lines_.push_back(std::move(placed));
         top += lineHeight_;
     }
+    renderGlyphs();
+    renderOutlines();
     setContentSize({boxW, boxH});
 }
 
@@ -131,11 +158,10 @@ void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_t dis
     if (displayedOpacity == 0) return;
     const float boxH = getContentSize().height;
     const float o = static_cast<float>(outlineSize_);
+    // The renderings carry their colours; the node's colour tints the text only.
     const Color3B tint = getColor();
-    const Color4B text{scaled(textColor_.r, tint.r), scaled(textColor_.g, tint.g), scaled(textColor_.b, tint.b),
-                       scaled(textColor_.a, displayedOpacity)};
-    const Color4B outline{outlineColor_.r, outlineColor_.g, outlineColor_.b,
-                          scaled(outlineColor_.a, displayedOpacity)};
+    const Color4B text{tint.r, tint.g, tint.b, scaled(textColor_.a, displayedOpacity)};
+    const Color4B outline{255, 255, 255, scaled(outlineColor_.a, displayedOpacity)};
     auto put = [&](Texture2D* t, float left, float top, Color4B colour) {
         if (!t) return;
         SDL_Texture* tex = t->sdlTexture(ctx);

@@ -2,7 +2,7 @@
 // A TrueType text label: font file and size in points, text colour, optional
 // outline, alignment, and an optional width that wraps (and height). Its content
 // size is the measured text (or the given dimensions). Setting what it already
-// shows costs nothing; colour changes never render glyphs again.
+// shows costs nothing; a colour shown before is taken from the rendering cache.
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ public:
     const std::string& getFontFile() const { return fontFile_; }
     float getFontSize() const { return fontSize_; }
 
-    void setTextColor(Color4B color) { textColor_ = color; }
+    void setTextColor(Color4B color);
     Color4B getTextColor() const { return textColor_; }
     /// An outline `size` points wide around every glyph; size <= 0 removes it.
     void enableOutline(Color4B color, int size);
@@ -61,12 +61,15 @@ protected:
 
 private:
     struct PlacedLine {
-        RefPtr<Texture2D> glyphs;   // white; tinted with the text colour
-        RefPtr<Texture2D> outline;  // white; tinted with the outline colour
+        std::string text;
+        RefPtr<Texture2D> glyphs;   // in the text colour
+        RefPtr<Texture2D> outline;  // in the outline colour
         float left = 0;             // of the glyphs, in points from the box's left
         float top = 0;              // of the glyphs, in points from the box's top
     };
     void layout();
+    void renderGlyphs();
+    void renderOutlines();
 
     std::string text_;
     std::string fontFile_;

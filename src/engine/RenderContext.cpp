@@ -50,10 +50,13 @@ RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas)
     base.height = static_cast<int>(kDesignHeight);
     targets_.push_back(base);
     customBlend_ = probeCustomBlend(renderer_);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     restoreTarget();
 }
 
 RenderContext::~RenderContext() {
+    for (auto& [rgb, texture] : solids_) SDL_DestroyTexture(texture);
     auto& r = registry();
     r.live.erase(std::remove(r.live.begin(), r.live.end(), serial_), r.live.end());
     if (r.current == this) r.current = nullptr;
@@ -70,7 +73,33 @@ void RenderContext::beginFrame(Color4B clearColour) {
     targets_.resize(1);
     targets_.back().clips.clear();
     restoreTarget();
-    clear(clearColour);
+    Target& t = targets_.back();
+    t.cleared = true;
+    t.drawn = SDL_Rect{0, 0, t.width, t.height};
+    clearPending_ = true;
+    pendingClear_ = clearColour;
+}
+
+void RenderContext::finishFrame() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    // The pending clear belongs to the design-area target, whatever is pushed now.
+    SDL_SetRenderTarget(renderer_, targets_.front().texture);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, pendingClear_.r, pendingClear_.g, pendingClear_.b, pendingClear_.a);
+    SDL_RenderClear(renderer_);
+    restoreTarget();
+}
+
+void RenderContext::settleClear(const SDL_FRect& d, bool replacesPixels) {
+    if (!clearPending_ || targets_.size() > 1) return;
+    const Target& t = targets_.back();
+    const bool coversAll = replacesPixels && t.clips.empty() && d.x <= 0 && d.y <= 0 &&
+                           d.x + d.w >= static_cast<float>(t.width) && d.y + d.h >= static_cast<float>(t.height);
+    if (coversAll)
+        clearPending_ = false;
+    else
+        finishFrame();
 }
 
 void RenderContext::pushTarget(SDL_Texture* texture, int width, int height) {
@@ -148,10 +177,51 @@ void RenderContext::applyClip() {
 }
 
 void RenderContext::clear(Color4B c) {
+    if (targets_.size() == 1) clearPending_ = false;
+    Target& t = targets_.back();
+    t.cleared = true;
+    t.drawn = c.a == 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{0, 0, t.width, t.height};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
     applyClip();
+}
+
+void RenderContext::noteDrawn(const SDL_FRect& d) {
+    Target& t = targets_.back();
+    SDL_Rect r{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)), 0, 0};
+    r.w = static_cast<int>(std::ceil(d.x + d.w)) - r.x;
+    r.h = static_cast<int>(std::ceil(d.y + d.h)) - r.y;
+    SDL_Rect area = t.clips.empty() ? SDL_Rect{0, 0, t.width, t.height} : t.clips.back();
+    SDL_Rect touched;
+    if (!SDL_IntersectRect(&r, &area, &touched)) return;
+    if (t.drawn.w <= 0 || t.drawn.h <= 0)
+        t.drawn = touched;
+    else
+        SDL_UnionRect(&t.drawn, &touched, &t.drawn);
+}
+
+SDL_Texture* RenderContext::solidTexture(Color4B c) {
+    const std::uint32_t rgb = (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+    for (std::size_t i = 0; i < solids_.size(); ++i) {
+        if (solids_[i].first != rgb) continue;
+        std::rotate(solids_.begin(), solids_.begin() + static_cast<std::ptrdiff_t>(i),
+                    solids_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return solids_.front().second;
+    }
+    constexpr std::size_t kKept = 8;  // the few colours a game's layers use
+    SurfacePtr fill(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kDesignWidth),
+                                                   static_cast<int>(kDesignHeight), 32, SDL_PIXELFORMAT_RGB888));
+    if (!fill) return nullptr;
+    SDL_FillRect(fill.get(), nullptr, SDL_MapRGB(fill->format, c.r, c.g, c.b));
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, fill.get());
+    if (!texture) return nullptr;
+    if (solids_.size() >= kKept) {
+        SDL_DestroyTexture(solids_.back().second);
+        solids_.pop_back();
+    }
+    solids_.insert(solids_.begin(), {rgb, texture});
+    return texture;
 }
 
 void RenderContext::reportBlendFallback(BlendFunc blend) {
@@ -185,15 +255,40 @@ void RenderContext::drawTexture(SDL_Texture* texture, const SDL_Rect& source, co
     SDL_SetTextureAlphaMod(texture, modulate.a);
     applyTextureBlend(texture, blend);
     SDL_FRect d = toPixels(dest);
+    settleClear(d, blend == BlendFunc::DISABLE && modulate.a == 255);
+    noteDrawn(d);
     SDL_RenderCopyF(renderer_, texture, &source, &d);
 }
 
 void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) {
     if (colour.a == 0 && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
     if (dest.size.width <= 0 || dest.size.height <= 0 || clippedAway()) return;
+    SDL_FRect d = toPixels(dest);
+    if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED && colour.a == 255) blend = BlendFunc::DISABLE;
+    settleClear(d, blend == BlendFunc::DISABLE);
+    noteDrawn(d);
+    const Target& t = targets_.back();
+    if (software_ && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+        // SDL's software fill blends pixel by pixel in plain C; copying an opaque texture
+        // faded by its alpha runs on its vectorised path, several times faster.
+        const float x0 = std::max(d.x, 0.0f), y0 = std::max(d.y, 0.0f);
+        const float x1 = std::min(d.x + d.w, static_cast<float>(t.width));
+        const float y1 = std::min(d.y + d.h, static_cast<float>(t.height));
+        const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                         static_cast<int>(y1 - y0)};
+        if (r.w <= 0 || r.h <= 0) return;
+        if (r.w <= static_cast<int>(kDesignWidth) && r.h <= static_cast<int>(kDesignHeight)) {
+            if (SDL_Texture* solid = solidTexture(colour)) {
+                SDL_SetTextureBlendMode(solid, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureAlphaMod(solid, colour.a);
+                const SDL_Rect src{0, 0, r.w, r.h};
+                SDL_RenderCopy(renderer_, solid, &src, &r);
+                return;
+            }
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     applyDrawBlend(blend);
-    SDL_FRect d = toPixels(dest);
     SDL_RenderFillRectF(renderer_, &d);
 }
 
@@ -201,7 +296,11 @@ void RenderContext::fillRects(const std::vector<Rect>& rects, Color4B colour, Bl
     if (rects.empty() || clippedAway()) return;
     std::vector<SDL_FRect> pixels;
     pixels.reserve(rects.size());
-    for (const Rect& r : rects) pixels.push_back(toPixels(r));
+    for (const Rect& r : rects) {
+        pixels.push_back(toPixels(r));
+        noteDrawn(pixels.back());
+    }
+    settleClear(SDL_FRect{0, 0, 0, 0}, false);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     applyDrawBlend(blend);
     SDL_RenderFillRectsF(renderer_, pixels.data(), static_cast<int>(pixels.size()));
@@ -212,6 +311,7 @@ SurfacePtr RenderContext::capture() {
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, base.width, base.height, 32,
                                                   SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
+    finishFrame();
     SDL_SetRenderTarget(renderer_, base.texture);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Rect all{0, 0, base.width, base.height};

@@ -36,7 +36,11 @@ public:
     bool supportsCustomBlend() const { return customBlend_; }
 
     /// Starts a frame on the design-area target with every clip and render target popped.
+    /// The clear waits for the first draw, which makes it unnecessary when that draw
+    /// covers the whole area opaquely (a background picture).
     void beginFrame(Color4B clearColour = {0, 0, 0, 255});
+    /// Completes the frame's pixels (a pending clear) before they are shown or read.
+    void finishFrame();
 
     /// Render targets: draws go to the top one until it is popped.
     void pushTarget(SDL_Texture* texture, int width, int height);
@@ -69,6 +73,11 @@ public:
     /// Writes the design area as a PNG, through a temporary file and a rename.
     bool saveScreenshot(const std::string& path);
 
+    /// The pixels (rows from the top) drawn on the current target since it was pushed,
+    /// clipped to it; and whether it was cleared meanwhile (then nothing outside them remains).
+    SDL_Rect drawnBounds() const { return targets_.back().drawn; }
+    bool targetWasCleared() const { return targets_.back().cleared; }
+
     /// Re-selects the current target and clip after someone else moved the renderer's target.
     void restoreTarget();
 
@@ -78,6 +87,8 @@ private:
         int width = 0;
         int height = 0;
         std::vector<SDL_Rect> clips;     // pixels, rows from the top; back() is in force
+        SDL_Rect drawn{0, 0, 0, 0};      // what draws touched since the push
+        bool cleared = false;
     };
 
     SDL_FRect toPixels(const Rect& r) const;
@@ -86,11 +97,21 @@ private:
     void applyTextureBlend(SDL_Texture* texture, BlendFunc blend);
     void applyDrawBlend(BlendFunc blend);
     static void reportBlendFallback(BlendFunc blend);
+    void noteDrawn(const SDL_FRect& pixels);
+    /// Before a draw on the design-area target: performs the pending clear unless the
+    /// draw (in target pixels) replaces every pixel anyway.
+    void settleClear(const SDL_FRect& pixels, bool replacesPixels);
+    /// A design-sized opaque texture of one colour, for fast translucent fills on the software renderer.
+    SDL_Texture* solidTexture(Color4B colour);
 
     SDL_Renderer* renderer_;
     std::uint64_t serial_;
     bool customBlend_ = false;
+    bool software_ = false;
+    bool clearPending_ = false;
+    Color4B pendingClear_;
     std::vector<Target> targets_;
+    std::vector<std::pair<std::uint32_t, SDL_Texture*>> solids_;  // most recently used first
 };
 
 /// A box of a node (its local points) in the target's points: scale applied, size never negative.

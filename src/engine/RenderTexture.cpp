@@ -46,6 +46,16 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::end() {
     if (!active_) return;
+    // Remember where the picture has anything in it, so that showing it skips the rest.
+    SDL_Rect bounds = active_->drawnBounds();
+    const SDL_Rect before = texture_->getContentBounds();
+    if (!active_->targetWasCleared() && before.w > 0 && before.h > 0) {
+        if (bounds.w > 0 && bounds.h > 0)
+            SDL_UnionRect(&before, &bounds, &bounds);
+        else
+            bounds = before;
+    }
+    texture_->setContentBounds(bounds);
     active_->popTarget();
     active_ = nullptr;
 }

@@ -93,12 +93,27 @@ void Sprite::drawPart(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_
     SDL_Rect src{static_cast<int>(std::lround(source.origin.x)), static_cast<int>(std::lround(source.origin.y)),
                  static_cast<int>(std::lround(source.size.width)),
                  static_cast<int>(std::lround(source.size.height))};
-    Color3B c = getColor();
+    if (src.w <= 0 || src.h <= 0) return;
+    Rect dest = local;
     BlendFunc blend = blend_;
+    // Fully transparent pixels add nothing when the source is weighted by its alpha: skip them.
+    if (blend.src == BlendFactor::SrcAlpha && !texture_->isOpaque()) {
+        SDL_Rect inside;
+        if (!SDL_IntersectRect(&src, &texture_->getContentBounds(), &inside)) return;
+        if (inside.w != src.w || inside.h != src.h) {
+            const float kx = local.size.width / static_cast<float>(src.w);
+            const float ky = local.size.height / static_cast<float>(src.h);
+            dest = Rect(local.origin.x + static_cast<float>(inside.x - src.x) * kx,
+                        local.origin.y + static_cast<float>((src.y + src.h) - (inside.y + inside.h)) * ky,
+                        static_cast<float>(inside.w) * kx, static_cast<float>(inside.h) * ky);
+            src = inside;
+        }
+    }
+    Color3B c = getColor();
     // An opaque picture drawn fully opaque looks the same unblended, and copies much faster.
     if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED && displayedOpacity == 255 && texture_->isOpaque())
         blend = BlendFunc::DISABLE;
-    ctx.drawTexture(tex, src, worldRect(nodeToWorld, local), {c.r, c.g, c.b, displayedOpacity}, blend);
+    ctx.drawTexture(tex, src, worldRect(nodeToWorld, dest), {c.r, c.g, c.b, displayedOpacity}, blend);
 }
 
 void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_t displayedOpacity) {

@@ -12,7 +12,7 @@ TextRenderCache& TextRenderCache::getInstance() {
     return cache;
 }
 
-Texture2D* TextRenderCache::line(const std::string& fontPath, int pointSize, int outline,
+Texture2D* TextRenderCache::line(const std::string& fontPath, int pointSize, int outline, Color3B colour,
                                  const std::string& text) {
     if (text.empty()) return nullptr;
     std::string key = fontPath;
@@ -20,6 +20,8 @@ Texture2D* TextRenderCache::line(const std::string& fontPath, int pointSize, int
     key += std::to_string(pointSize);
     key += '\x1f';
     key += std::to_string(outline);
+    key += '\x1f';
+    key += std::to_string((unsigned(colour.r) << 16) | (unsigned(colour.g) << 8) | colour.b);
     key += '\x1f';
     key += text;
     if (auto it = entries_.find(key); it != entries_.end()) {
@@ -29,7 +31,7 @@ Texture2D* TextRenderCache::line(const std::string& fontPath, int pointSize, int
     TTF_Font* font = FontCache::getInstance().get(fontPath, pointSize, outline);
     if (!font) return nullptr;
     ++renders_;
-    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255}));
     if (!rendered) {
         MK_LOG("label: cannot render \"%s\" with \"%s\": %s", text.c_str(), fontPath.c_str(), TTF_GetError());
         return nullptr;

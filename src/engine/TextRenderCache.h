@@ -1,12 +1,13 @@
 #pragma once
 // Rendered lines of text, shared by every label that shows the same line in the
-// same font, size and outline. Lines are rendered white; labels tint them when
-// drawn, so a colour change renders nothing. The least recently used lines are
-// dropped when the cache is full (labels keep the ones they show).
+// same font, size, outline and colour. Lines are rendered in their colour, so
+// that the software renderer copies them on its fast path (no tinting). The least
+// recently used lines are dropped when the cache is full (labels keep the ones they show).
 #include <list>
 #include <string>
 #include <unordered_map>
 
+#include "engine/Geometry.h"
 #include "engine/RefPtr.h"
 #include "engine/Texture2D.h"
 
@@ -18,8 +19,9 @@ public:
 
     static TextRenderCache& getInstance();
 
-    /// The white rendering of a line (nullptr for an empty line or a font that cannot render it).
-    Texture2D* line(const std::string& fontPath, int pointSize, int outline, const std::string& text);
+    /// The rendering of a line (nullptr for an empty line or a font that cannot render it).
+    Texture2D* line(const std::string& fontPath, int pointSize, int outline, Color3B colour,
+                    const std::string& text);
 
     std::size_t size() const { return entries_.size(); }
     /// Lines rendered since start (cache misses), for tests and benchmarks.

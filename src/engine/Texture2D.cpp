@@ -1,5 +1,6 @@
 #include "engine/Texture2D.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -9,17 +10,31 @@ namespace engine {
 
 namespace {
 
-bool everyPixelOpaque(const SDL_Surface* s) {
+struct AlphaScan {
+    bool opaque = true;
+    SDL_Rect bounds{0, 0, 0, 0};  // of every pixel that is not fully transparent
+};
+
+AlphaScan scanAlpha(const SDL_Surface* s) {
+    AlphaScan scan;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(s->pixels) +
                           static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
         for (int x = 0; x < s->w; ++x) {
             std::uint32_t px;
             std::memcpy(&px, row + static_cast<std::size_t>(x) * 4, sizeof px);
-            if ((px >> 24) != 0xFF) return false;
+            const std::uint32_t alpha = px >> 24;
+            if (alpha != 0xFF) scan.opaque = false;
+            if (alpha == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
         }
     }
-    return true;
+    if (x1 >= 0) scan.bounds = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return scan;
 }
 
 }  // namespace
@@ -37,8 +52,15 @@ Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
     t->width_ = pixels->w;
     t->height_ = pixels->h;
     SDL_LockSurface(pixels.get());
-    t->opaque_ = everyPixelOpaque(pixels.get());
+    const AlphaScan scan = scanAlpha(pixels.get());
     SDL_UnlockSurface(pixels.get());
+    t->opaque_ = scan.opaque;
+    t->contentBounds_ = scan.bounds;
+    if (scan.opaque) {
+        // Without an alpha channel the software renderer fades by opacity on its fast path.
+        if (SurfacePtr rgb{SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_RGB888, 0)})
+            pixels = std::move(rgb);
+    }
     t->surface_ = std::move(pixels);
     t->autorelease();
     return t;
@@ -80,6 +102,7 @@ SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
                                      width_, height_);
         if (texture_) {
             serial_ = ctx.serial();
+            contentBounds_ = {0, 0, 0, 0};  // a new texture starts empty
             ctx.pushTarget(texture_, width_, height_);
             ctx.clear({0, 0, 0, 0});
             ctx.popTarget();

@@ -25,8 +25,13 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    /// True when every pixel is fully opaque: such pictures are copied without blending.
+    /// True when every pixel is fully opaque: such pictures are copied without blending
+    /// (and kept without an alpha channel, which the software renderer fades fastest).
     bool isOpaque() const { return opaque_; }
+    /// The part of the picture (pixels, top left) outside which every pixel is fully
+    /// transparent, so drawing can skip the rest. Render textures keep it up to date.
+    const SDL_Rect& getContentBounds() const { return contentBounds_; }
+    void setContentBounds(const SDL_Rect& bounds) { contentBounds_ = bounds; }
     bool isRenderTarget() const { return renderTarget_; }
 
     /// Linear (smooth) or nearest-pixel sampling when drawn scaled; linear by default.
@@ -49,6 +54,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool opaque_ = false;
+    SDL_Rect contentBounds_{0, 0, 0, 0};
     bool renderTarget_ = false;
     bool linear_ = true;
 };

@@ -190,6 +190,7 @@ void Window::handle(const SDL_Event& e) {
 }
 
 void Window::present() {
+    context_->finishFrame();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

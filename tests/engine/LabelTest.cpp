@@ -90,12 +90,22 @@ TEST_F(LabelTest, ShowingWhatItAlreadyShowsRendersNothing) {
     std::size_t before = cache.renderCount();
     for (int i = 0; i < 10; ++i) {
         l->setString("同じ文字");
-        l->setTextColor({255, static_cast<std::uint8_t>(i * 20), 0, 255});
-        l->enableOutline({static_cast<std::uint8_t>(i), 0, 0, 255}, 2);
+        l->setTextColor({255, 255, 255, static_cast<std::uint8_t>(255 - i)});  // opacity alone: no rendering
+        l->enableOutline({0, 0, 0, 255}, 2);
         l->setPosition(200.0f + static_cast<float>(i), 200);
         frame();
     }
     EXPECT_EQ(cache.renderCount(), before);
+    // A new colour renders once; colours shown before come from the cache.
+    l->setTextColor({255, 0, 0, 255});
+    l->enableOutline({0, 0, 90, 255}, 2);
+    EXPECT_EQ(cache.renderCount(), before + 2);
+    l->setTextColor({255, 255, 255, 255});
+    l->enableOutline({0, 0, 0, 255}, 2);
+    l->setTextColor({255, 0, 0, 255});
+    EXPECT_EQ(cache.renderCount(), before + 2);
+    l->setTextColor({255, 255, 255, 255});
+    before = cache.renderCount();
     // Going back to an earlier text reuses its rendering too.
     l->setString("別の文字");
     std::size_t afterNew = cache.renderCount();

@@ -211,3 +211,52 @@ TEST(RenderContext, SameDrawingGivesIdenticalPixels) {
                           static_cast<std::size_t>(first->pitch) * static_cast<std::size_t>(first->h)),
               0);
 }
+
+TEST(RenderContext, TheFrameClearIsSkippedOnlyUnderAnOpaqueCover) {
+    struct Case {
+        const char* what;
+        Rect fill;
+        Color4B colour;
+        Color4B expected;  // at (5, 5), on a red clear
+    };
+    const Case cases[] = {
+        {"opaque full cover", Rect(0, 0, 1334, 750), {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"translucent full cover", Rect(0, 0, 1334, 750), {0, 0, 255, 128}, {127, 0, 128, 255}},
+        {"opaque, not all of it", Rect(0, 0, 1334, 749), {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"nothing drawn", Rect(0, 0, 0, 0), {0, 0, 0, 255}, {255, 0, 0, 255}},
+    };
+    HeadlessSurface hs;
+    auto& ctx = hs.context();
+    for (const Case& c : cases) {
+        ctx.beginFrame(kGreen);  // a stale frame underneath
+        ctx.fillRect(Rect(0, 0, 1334, 750), kGreen);
+        ctx.beginFrame(kRed);
+        ctx.fillRect(c.fill, c.colour);
+        auto frame = ctx.capture();
+        EXPECT_TRUE(near(pixelAt(frame.get(), 5, 5), c.expected, 2)) << c.what;
+        EXPECT_TRUE(near(pixelAt(frame.get(), 5, 749.5f), c.fill.size.height >= 750 ? c.expected : kRed, 2))
+            << c.what << ": the top row";
+    }
+}
+
+TEST(RenderContext, TranslucentFillsBlendTheSameAtAnySize) {
+    struct Case {
+        Rect fill;
+        float x, y;  // a probe inside the fill
+    };
+    const Case cases[] = {
+        {Rect(10, 10, 100, 100), 50, 50},
+        {Rect(0, 0, 1334, 750), 600, 300},
+        {Rect(-500, -400, 3000, 2000), 600, 300},  // larger than any solid texture
+        {Rect(1300, 700, 200, 200), 1320, 740},     // partly off the target
+    };
+    HeadlessSurface hs;
+    auto& ctx = hs.context();
+    for (const Case& c : cases) {
+        ctx.beginFrame({0, 0, 200, 255});
+        ctx.fillRect(c.fill, {255, 255, 0, 100});
+        auto frame = ctx.capture();
+        EXPECT_TRUE(near(pixelAt(frame.get(), c.x, c.y), {100, 100, 122, 255}, 2)) << c.fill.size.width;
+        EXPECT_EQ(ctx.drawnBounds().w, 1334);
+    }
+}

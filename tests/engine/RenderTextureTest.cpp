@@ -29,8 +29,14 @@ TEST_F(RenderTextureTest, ShowsTheSpritesComposedIntoIt) {
     blue->setPosition(175, 75);  // top-right
     rt->beginWithClear(0, 0, 0, 0);
     rt->render(red);
+    rt->end();
+    SDL_Rect b = rt->getTexture()->getContentBounds();
+    EXPECT_TRUE(b.x == 0 && b.y == 50 && b.w == 50 && b.h == 50) << "rows from the top: the bottom-left square";
+    rt->begin();
     rt->render(blue);
     rt->end();
+    b = rt->getTexture()->getContentBounds();
+    EXPECT_TRUE(b.x == 0 && b.y == 0 && b.w == 200 && b.h == 100) << "both squares";
     rt->setPosition(400, 300);  // centred there: covers (300,250)-(500,350)
     scene_->addChild(rt);
     auto f = frame({0, 80, 0, 255});
@@ -50,6 +56,11 @@ TEST_F(RenderTextureTest, ShowsTheSpritesComposedIntoIt) {
     rt->clear(0, 0, 1, 1);
     f = frame();
     EXPECT_TRUE(near(pixelAt(f.get(), 325, 275), kBlue));
+    EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), kBlue)) << "a clear to a colour fills the whole picture";
+    rt->clear(0, 0, 0, 0);
+    EXPECT_EQ(rt->getTexture()->getContentBounds().w, 0);
+    f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), kBlack));
 }
 
 TEST_F(RenderTextureTest, ItsSpriteFadesAndScalesLikeAnySprite) {

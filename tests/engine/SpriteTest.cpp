@@ -127,3 +127,37 @@ TEST_F(SpriteTest, JpegPicturesLoad) {
     auto f = frame();
     EXPECT_TRUE(near(pixelAt(f.get(), 30, 30), {0, 0, 255, 255}, 8));
 }
+
+TEST_F(SpriteTest, TransparentMarginsAreSkippedWithoutMovingWhatIsDrawn) {
+    // A 40 x 40 picture, transparent but for a red 10 x 10 square 5 from the left, 25 from the top.
+    std::string path = dir_ + "/margins.png";
+    {
+        engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 0));
+        SDL_Rect square{5, 25, 10, 10};
+        SDL_FillRect(s.get(), &square, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        IMG_SavePNG(s.get(), path.c_str());
+    }
+    Sprite* s = Sprite::create(path);
+    ASSERT_NE(s, nullptr);
+    const SDL_Rect bounds = s->getTexture()->getContentBounds();
+    EXPECT_EQ(bounds.x, 5);
+    EXPECT_EQ(bounds.y, 25);
+    EXPECT_EQ(bounds.w, 10);
+    EXPECT_EQ(bounds.h, 10);
+    s->setAnchorPoint({0, 0});
+    s->setPosition(100, 100);
+    s->setScale(2);  // the square covers x 110..130 and, counting up from the bottom, y 110..130
+    scene_->addChild(s);
+    auto f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 111, 111), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(f.get(), 129, 129), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(f.get(), 108, 120), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(f.get(), 120, 132), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(f.get(), 120, 108), {0, 0, 0, 255}));
+    auto lit = rendertest::litBox(f.get(), 50);
+    EXPECT_EQ(lit.minX, 110);
+    EXPECT_EQ(lit.maxX, 130);
+    EXPECT_EQ(lit.minY, 110);
+    EXPECT_EQ(lit.maxY, 130);
+}
