@@ -17,11 +17,13 @@ LayoutTimeline* LayoutTimeline::create(std::shared_ptr<const LayoutTimelineData>
 void LayoutTimeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     bound_.clear();
+    kept_.clear();
     bound_.reserve(data_->tracks.size());
     for (const TimelineTrack& track : data_->tracks) {
         Node* node = nullptr;
         if (target) node = target->getName() == track.node ? target : target->findChildByName(track.node);
-        bound_.emplace_back(node);
+        bound_.push_back(node);
+        if (node && node != target) kept_.emplace_back(node);
     }
     if (playing_ || frame_ != 0) show(frame_);
 }
@@ -55,6 +57,7 @@ void LayoutTimeline::stepFrame() {
 void LayoutTimeline::stop() {
     playing_ = false;
     bound_.clear();
+    kept_.clear();
     Action::stop();
 }
 
@@ -63,7 +66,7 @@ void LayoutTimeline::show(int frame) {
     if (bound_.size() != data_->tracks.size()) return;  // not running on a node yet
     const float f = static_cast<float>(frame);
     for (std::size_t i = 0; i < bound_.size(); ++i) {
-        Node* node = bound_[i].get();
+        Node* node = bound_[i];
         if (!node) continue;
         const TimelineTrack& track = data_->tracks[i];
         const Vec2 v = track.sample(f);

@@ -44,7 +44,10 @@ private:
     void show(int frame);
 
     std::shared_ptr<const LayoutTimelineData> data_;
-    std::vector<RefPtr<Node>> bound_;  // one per track, null when the name is not found
+    // One per track, null when the name is not found. Nodes below the target are
+    // kept alive while bound; the target itself is not (it owns this action).
+    std::vector<Node*> bound_;
+    std::vector<RefPtr<Node>> kept_;
     int startFrame_ = 0;
     long long elapsed_ = 0;
     int frame_ = 0;

@@ -129,3 +129,26 @@ TEST_F(LayoutTimelineTest, LastFrameCallbackMayStopTheTimeline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayoutTimelineOwnership, ANodeDroppedWithoutCleanupIsStillFreed) {
+    Director::getInstance()->purge();
+    auto* scene = engine::Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto d = std::make_shared<LayoutTimelineData>();
+    d->duration = 10;
+    d->tracks.push_back({"icon", TimelineProperty::Opacity, {{0, {0, 0}}, {10, {255, 0}}}});
+    Node* icon = Node::create();
+    icon->setName("icon");
+    scene->addChild(icon);
+    auto* timeline = LayoutTimeline::create(d);
+    icon->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, true);
+    Director::getInstance()->stepFrame();
+    // The timeline animates its own target: it must not keep that target alive.
+    EXPECT_EQ(icon->getReferenceCount(), 1u);
+    Director::getInstance()->purge();
+}
+
+}  // namespace
