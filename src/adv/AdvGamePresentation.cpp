@@ -3,7 +3,7 @@
 // snapshot restores and writes its log line. The stage controllers they drive
 // (message window, background, portraits, fades, audio, vibration) are wired
 // in with the stage; until then nothing on the stage is busy, so GWAIT never
-// waits and PFWAIT ends at once.
+// waits and a page end is over in the next frame.
 #include "adv/AdvGame.h"
 #include "adv/OpcodeTable.h"
 #include "app/MoCommonUtil.h"

@@ -130,6 +130,11 @@ TEST(AssemblerTest, DeepNestingIsAnErrorNotACrash) {
     EXPECT_NE(r.errors[0].message.find("nested too deeply"), std::string::npos);
 }
 
+TEST(AssemblerTest, ByteOrderMarkAndWindowsLineEndsAreAccepted) {
+    auto r = assemble("\xEF\xBB\xBFNOP\r\nEND\r\n", "t.mas");
+    EXPECT_EQ(code(r), (Bytes{0, 69}));
+}
+
 TEST(AssemblerTest, ReportsEveryBadLine) {
     auto r = assemble("FOO\nNOP\nBAR\n", "t.mas");
     ASSERT_EQ(r.errors.size(), 2u);

@@ -51,6 +51,8 @@ public:
     explicit Assembler(std::string fileName) : file_(std::move(fileName)) {}
 
     AssembleResult run(std::string_view source) {
+        // Editors may start a UTF-8 file with a byte-order mark.
+        if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
         int lineNo = 0;
         std::size_t start = 0;
         while (start <= source.size()) {
