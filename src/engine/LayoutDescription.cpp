@@ -44,7 +44,7 @@ using Target = std::variant<std::string D::*, std::optional<std::string> D::*, s
                             std::optional<Size> D::*, std::optional<Rect> D::*, std::optional<Color3B> D::*,
                             std::optional<LayoutTextAlign> D::*, std::optional<LayoutScrollDirection> D::*>;
 
-struct FieldSpec {
+struct FieldRule {
     std::string_view key;
     Target target;
     TypeMask allowed;   // node types that may carry the field
@@ -55,39 +55,39 @@ struct FieldSpec {
 
 // Every field a node may carry ("type" and "children" are read separately).
 constexpr std::array kFields = {
-    FieldSpec{"name", &D::name, kAll, kNone},
-    FieldSpec{"tag", &D::tag, kAll, kNone},
-    FieldSpec{"position", &D::position, kAll, kNone},
-    FieldSpec{"anchor", &D::anchor, kAll, kNone},
-    FieldSpec{"size", &D::size, kAll, kNone},
-    FieldSpec{"scale", &D::scale, kAll, kNone, 0, 0, true},
-    FieldSpec{"opacity", &D::opacity, kAll, kNone, 0, 255},
-    FieldSpec{"visible", &D::visible, kAll, kNone},
-    FieldSpec{"z", &D::z, kAll, kNone},
-    FieldSpec{"color", &D::color, kAll, kNone},
-    FieldSpec{"image", &D::image, kSprites, kSprites},
-    FieldSpec{"capInsets", &D::capInsets, bit(LayoutNodeType::NineSlice), kNone},
-    FieldSpec{"normal", &D::normal, bit(LayoutNodeType::Button), bit(LayoutNodeType::Button)},
-    FieldSpec{"pressed", &D::pressed, bit(LayoutNodeType::Button), kNone},
-    FieldSpec{"disabled", &D::disabled, bit(LayoutNodeType::Button), kNone},
-    FieldSpec{"bar", &D::bar, bit(LayoutNodeType::Slider), bit(LayoutNodeType::Slider)},
-    FieldSpec{"progress", &D::progress, bit(LayoutNodeType::Slider), kNone},
-    FieldSpec{"ball", &D::ball, bit(LayoutNodeType::Slider), bit(LayoutNodeType::Slider)},
-    FieldSpec{"off", &D::off, bit(LayoutNodeType::RadioButton), bit(LayoutNodeType::RadioButton)},
-    FieldSpec{"on", &D::on, bit(LayoutNodeType::RadioButton), bit(LayoutNodeType::RadioButton)},
-    FieldSpec{"text", &D::text, kTexts, kNone},
-    FieldSpec{"font", &D::font, kTexts, kNone},
-    FieldSpec{"fontSize", &D::fontSize, kTexts, kNone},
-    FieldSpec{"textColor", &D::textColor, kTexts, kNone},
-    FieldSpec{"align", &D::align, bit(LayoutNodeType::Text), kNone},
-    FieldSpec{"width", &D::width, bit(LayoutNodeType::Text), kNone},
-    FieldSpec{"touchEnabled", &D::touchEnabled, kTouchables, kNone},
-    FieldSpec{"bright", &D::bright, bit(LayoutNodeType::Button), kNone},
-    FieldSpec{"percent", &D::percent, bit(LayoutNodeType::Slider), kNone, 0, 100},
-    FieldSpec{"selected", &D::selected, bit(LayoutNodeType::RadioButton), kNone},
-    FieldSpec{"innerSize", &D::innerSize, bit(LayoutNodeType::ScrollView), kNone},
-    FieldSpec{"direction", &D::direction, bit(LayoutNodeType::ScrollView), kNone},
-    FieldSpec{"bounce", &D::bounce, bit(LayoutNodeType::ScrollView), kNone},
+    FieldRule{"name", &D::name, kAll, kNone},
+    FieldRule{"tag", &D::tag, kAll, kNone},
+    FieldRule{"position", &D::position, kAll, kNone},
+    FieldRule{"anchor", &D::anchor, kAll, kNone},
+    FieldRule{"size", &D::size, kAll, kNone},
+    FieldRule{"scale", &D::scale, kAll, kNone, 0, 0, true},
+    FieldRule{"opacity", &D::opacity, kAll, kNone, 0, 255},
+    FieldRule{"visible", &D::visible, kAll, kNone},
+    FieldRule{"z", &D::z, kAll, kNone},
+    FieldRule{"color", &D::color, kAll, kNone},
+    FieldRule{"image", &D::image, kSprites, kSprites},
+    FieldRule{"capInsets", &D::capInsets, bit(LayoutNodeType::NineSlice), kNone},
+    FieldRule{"normal", &D::normal, bit(LayoutNodeType::Button), bit(LayoutNodeType::Button)},
+    FieldRule{"pressed", &D::pressed, bit(LayoutNodeType::Button), kNone},
+    FieldRule{"disabled", &D::disabled, bit(LayoutNodeType::Button), kNone},
+    FieldRule{"bar", &D::bar, bit(LayoutNodeType::Slider), bit(LayoutNodeType::Slider)},
+    FieldRule{"progress", &D::progress, bit(LayoutNodeType::Slider), kNone},
+    FieldRule{"ball", &D::ball, bit(LayoutNodeType::Slider), bit(LayoutNodeType::Slider)},
+    FieldRule{"off", &D::off, bit(LayoutNodeType::RadioButton), bit(LayoutNodeType::RadioButton)},
+    FieldRule{"on", &D::on, bit(LayoutNodeType::RadioButton), bit(LayoutNodeType::RadioButton)},
+    FieldRule{"text", &D::text, kTexts, kNone},
+    FieldRule{"font", &D::font, kTexts, kNone},
+    FieldRule{"fontSize", &D::fontSize, kTexts, kNone},
+    FieldRule{"textColor", &D::textColor, kTexts, kNone},
+    FieldRule{"align", &D::align, bit(LayoutNodeType::Text), kNone},
+    FieldRule{"width", &D::width, bit(LayoutNodeType::Text), kNone},
+    FieldRule{"touchEnabled", &D::touchEnabled, kTouchables, kNone},
+    FieldRule{"bright", &D::bright, bit(LayoutNodeType::Button), kNone},
+    FieldRule{"percent", &D::percent, bit(LayoutNodeType::Slider), kNone, 0, 100},
+    FieldRule{"selected", &D::selected, bit(LayoutNodeType::RadioButton), kNone},
+    FieldRule{"innerSize", &D::innerSize, bit(LayoutNodeType::ScrollView), kNone},
+    FieldRule{"direction", &D::direction, bit(LayoutNodeType::ScrollView), kNone},
+    FieldRule{"bounce", &D::bounce, bit(LayoutNodeType::ScrollView), kNone},
 };
 static_assert(kFields.size() <= 64, "the seen-field set below holds 64 fields");
 
@@ -140,10 +140,10 @@ public:
     }
 
     // Reads one field into the node; returns an empty string or what is wrong.
-    std::string readField(const FieldSpec& spec, const json& v, D& node) {
+    std::string readField(const FieldRule& rule, const json& v, D& node) {
         struct Visitor {
             Parser& p;
-            const FieldSpec& spec;
+            const FieldRule& rule;
             const json& v;
             D& node;
             std::string operator()(std::string D::*m) {
@@ -157,8 +157,8 @@ public:
                 return {};
             }
             std::string operator()(std::optional<int> D::*m) {
-                long long lo = spec.hi > spec.lo ? spec.lo : std::numeric_limits<int>::min();
-                long long hi = spec.hi > spec.lo ? spec.hi : std::numeric_limits<int>::max();
+                long long lo = rule.hi > rule.lo ? rule.lo : std::numeric_limits<int>::min();
+                long long hi = rule.hi > rule.lo ? rule.hi : std::numeric_limits<int>::max();
                 long long out = 0;
                 if (!p.integer(v, lo, hi, out))
                     return "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
@@ -178,11 +178,11 @@ public:
             }
             std::string operator()(std::optional<Vec2> D::*m) {
                 float f[2] = {0, 0};
-                if (spec.scalarOk && p.number(v, f[0])) {
+                if (rule.scalarOk && p.number(v, f[0])) {
                     node.*m = Vec2(f[0], f[0]);
                     return {};
                 }
-                if (!p.numbers(v, 2, f)) return spec.scalarOk ? "expected a number or [x, y]" : "expected [x, y]";
+                if (!p.numbers(v, 2, f)) return rule.scalarOk ? "expected a number or [x, y]" : "expected [x, y]";
                 node.*m = Vec2(f[0], f[1]);
                 return {};
             }
@@ -220,7 +220,7 @@ public:
                 return {};
             }
         };
-        return std::visit(Visitor{*this, spec, v, node}, spec.target);
+        return std::visit(Visitor{*this, rule, v, node}, rule.target);
     }
 
     static std::string describe(const std::string& path, const D& node) {

@@ -48,6 +48,7 @@ Node* makeColorLayer(const D& d) {
 
 Node* makeText(const D& d) {
     auto* t = ui::Text::create(d.text.value_or(""), d.font.value_or(""), d.fontSize.value_or(ui::Text::kDefaultFontSize));
+    if (!t) return nullptr;
     if (d.textColor) t->setTextColor(Color4B{d.textColor->r, d.textColor->g, d.textColor->b, 255});
     if (d.align) {
         constexpr std::array<TextHAlignment, 3> kAligns = {TextHAlignment::LEFT, TextHAlignment::CENTER,
@@ -60,6 +61,7 @@ Node* makeText(const D& d) {
 
 Node* makeButton(const D& d) {
     auto* b = ui::Button::create(*d.normal, d.pressed.value_or(""), d.disabled.value_or(""));
+    if (!b) return nullptr;
     if (d.font) b->setTitleFontName(*d.font);
     if (d.fontSize) b->setTitleFontSize(*d.fontSize);
     if (d.textColor) b->setTitleColor(*d.textColor);
@@ -70,18 +72,21 @@ Node* makeButton(const D& d) {
 
 Node* makeSlider(const D& d) {
     auto* s = ui::Slider::create(*d.bar, *d.ball, d.progress.value_or(""));
+    if (!s) return nullptr;
     if (d.percent) s->setPercent(*d.percent);
     return s;
 }
 
 Node* makeRadioButton(const D& d) {
     auto* r = ui::RadioButton::create(*d.off, *d.on);
+    if (!r) return nullptr;
     if (d.selected) r->setSelected(*d.selected);
     return r;
 }
 
 Node* makeScrollView(const D& d) {
     auto* v = ui::ScrollView::create(d.size.value_or(Size(200, 200)));
+    if (!v) return nullptr;
     if (d.innerSize) v->setInnerContainerSize(*d.innerSize);
     if (d.direction)
         v->setDirection(*d.direction == LayoutScrollDirection::Vertical ? ui::ScrollView::Direction::VERTICAL
@@ -100,7 +105,11 @@ static_assert(static_cast<std::size_t>(LayoutNodeType::PageView) == kMakers.size
 
 Node* build(const D& d) {
     Node* node = kMakers[static_cast<std::size_t>(d.type)](d);
-    if (!node) return nullptr;
+    if (!node) {
+        MK_LOG("layout: the %s node \"%s\" could not be made; left out", std::string(layoutNodeTypeName(d.type)).c_str(),
+               d.name.c_str());
+        return nullptr;
+    }
     node->setName(d.name);
     if (d.tag) node->setTag(*d.tag);
     if (d.anchor) node->setAnchorPoint(*d.anchor);
