@@ -410,6 +410,10 @@ std::optional<LayoutDescription> LayoutDescription::parse(std::string_view text,
     } catch (const json::parse_error& e) {
         MK_LOG("layout \"%s\": malformed JSON at byte %zu: %s", file.c_str(), e.byte, e.what());
         return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number out of range, for one: the parser gives no position, its message names the text.
+        MK_LOG("layout \"%s\": malformed JSON: %s", file.c_str(), e.what());
+        return std::nullopt;
     }
     Parser parser(file);
     if (!doc.is_object()) {

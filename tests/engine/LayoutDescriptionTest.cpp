@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -182,6 +183,33 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{R"({"root": {"type": "node", "name": "a"}, "timeline": {"duration": 5, "tracks": [
             {"node": "a", "property": "position", "frames": []}]}})",
                    "\"frames\" must be a non-empty array"}));
+
+TEST_F(LayoutDescriptionTest, NumbersTooLargeForTheParserAreRefused) {
+    EXPECT_FALSE(LayoutDescription::parse(R"({"root": {"type": "node", "position": [1e400, 0]}})", "big.csb"));
+    EXPECT_NE(onlyLogLine().find("big.csb"), std::string::npos);
+}
+
+TEST_F(LayoutDescriptionTest, DamagedCopiesOfAGoodFileNeverThrow) {
+    // Each copy has a few bytes overwritten or cut short: parse must refuse or
+    // accept it, never throw or crash.
+    std::mt19937 random(20261223);
+    const std::string good = kEveryKind;
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = good;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) text[random() % text.size()] = static_cast<char>(random() % 256);
+        if (i % 7 == 0) text.resize(random() % text.size());
+        Log::clearCaptured();
+        std::optional<LayoutDescription> d;
+        EXPECT_NO_THROW(d = LayoutDescription::parse(text, "damaged.csb"));
+        if (!d) {
+            ++refused;
+            EXPECT_EQ(Log::captured().size(), 1u);
+        }
+    }
+    EXPECT_GT(refused, 1500);
+}
 
 TEST_F(LayoutDescriptionTest, DeepNestingIsRefusedNotRecursed) {
     std::string text = "{\"root\": ";
