@@ -1,6 +1,8 @@
 #include "stage/MoInputBlockLayer.h"
 
 #include "engine/FileUtils.h"
+#include "engine/HeadlessSurface.h"
+#include "engine/RenderTestSupport.h"
 #include "engine/LayoutTimeline.h"
 #include "engine/ui/Button.h"
 
@@ -76,6 +78,32 @@ TEST_F(MoInputBlockLayerTest, DimsTheScreenAndLoopsTheIndicator) {
     block->invalidate();
     EXPECT_FALSE(indicator->isVisible());
     EXPECT_FALSE(MoInputBlockLayer::create(false)->getIndicator());
+}
+
+TEST_F(MoInputBlockLayerTest, DrawsHalfDarkWithTheIndicatorInTheCorner) {
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    auto* block = MoInputBlockLayer::create(true);
+    scene->addChild(block, 30000);
+    step(12);
+    auto& ctx = surface.context();
+    ctx.beginFrame({0, 0, 0, 255});
+    scene->visit(ctx, engine::Affine{}, 255);
+    rendertest::keepArtifact(ctx, "MoInputBlockLayer.loading");
+    engine::SurfacePtr frame = ctx.capture();
+    ASSERT_TRUE(frame);
+    // The white button beneath shows at half brightness.
+    const engine::PixelRgba centre = rendertest::pixelAt(frame.get(), 667, 375);
+    EXPECT_NEAR(centre.r, 127, 3);
+    // Something lit in the bottom-right corner: the indicator's dots.
+    const int lit = rendertest::countPixels(frame.get(), engine::Rect(1200, 20, 120, 110),
+                                            [](engine::PixelRgba p) { return p.r > 40; });
+    EXPECT_GT(lit, 50);
+    block->invalidate();
+    ctx.beginFrame({0, 0, 0, 255});
+    scene->visit(ctx, engine::Affine{}, 255);
+    frame = ctx.capture();
+    EXPECT_EQ(rendertest::pixelAt(frame.get(), 667, 375).r, 255);
 }
 
 TEST_F(MoInputBlockLayerTest, RemovingTheLayerFreesTheBlock) {
