@@ -62,39 +62,45 @@ void Label::setTTF(const std::string& fontFile, float fontSize) {
     layout();
 }
 
-namespace {
-bool sameRgb(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-Color3B rgb(Color4B c) { return {c.r, c.g, c.b}; }
-}  // namespace
+Label::Look Label::look() const {
+    return {{textColor_.r, textColor_.g, textColor_.b},
+            {outlineColor_.r, outlineColor_.g, outlineColor_.b},
+            outlineSize_,
+            outlineSize_ > 0 && textColor_.a == outlineColor_.a};
+}
 
 void Label::setTextColor(Color4B color) {
-    const bool rerender = !sameRgb(color, textColor_);
     textColor_ = color;
-    if (rerender) renderGlyphs();
+    if (look() != rendered_) renderLines();
 }
 
 void Label::enableOutline(Color4B color, int size) {
     size = std::max(size, 0);
-    const bool rerender = !sameRgb(color, outlineColor_);
     outlineColor_ = color;
     if (size != outlineSize_) {
         outlineSize_ = size;
         layout();
-    } else if (rerender && outlineSize_ > 0) {
-        renderOutlines();
+    } else if (look() != rendered_) {
+        renderLines();
     }
 }
 
-void Label::renderGlyphs() {
+void Label::renderLines() {
     auto& cache = TextRenderCache::getInstance();
-    for (auto& l : lines_) l.glyphs = cache.line(fontPath_, points(fontSize_), 0, rgb(textColor_), l.text);
-}
-
-void Label::renderOutlines() {
-    auto& cache = TextRenderCache::getInstance();
-    for (auto& l : lines_)
-        l.outline = outlineSize_ > 0 ? cache.line(fontPath_, points(fontSize_), outlineSize_, rgb(outlineColor_), l.text)
-                                     : nullptr;
+    const Look want = look();
+    const int size = points(fontSize_);
+    for (auto& l : lines_) {
+        l.glyphs = nullptr;
+        l.outline = nullptr;
+        l.combined = nullptr;
+        if (want.combined) {
+            l.combined = cache.outlinedLine(fontPath_, size, outlineSize_, want.text, want.outline, l.text);
+            continue;
+        }
+        l.glyphs = cache.line(fontPath_, size, 0, want.text, l.text);
+        if (outlineSize_ > 0) l.outline = cache.line(fontPath_, size, outlineSize_, want.outline, l.text);
+    }
+    rendered_ = want;
 }
 
 void Label::setAlignment(TextHAlignment h) { setAlignment(h, vAlignment_); }
@@ -149,8 +155,7 @@ void Label::layout() {
         lines_.push_back(std::move(placed));
         top += lineHeight_;
     }
-    renderGlyphs();
-    renderOutlines();
+    renderLines();
     setContentSize({boxW, boxH});
 }
 
@@ -158,10 +163,10 @@ void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_t dis
     if (displayedOpacity == 0) return;
     const float boxH = getContentSize().height;
     const float o = static_cast<float>(outlineSize_);
-    // The renderings carry their colours; the node's colour tints the text only.
+    // The renderings carry their colours; the node's colour tints the whole label.
     const Color3B tint = getColor();
     const Color4B text{tint.r, tint.g, tint.b, scaled(textColor_.a, displayedOpacity)};
-    const Color4B outline{255, 255, 255, scaled(outlineColor_.a, displayedOpacity)};
+    const Color4B outline{tint.r, tint.g, tint.b, scaled(outlineColor_.a, displayedOpacity)};
     auto put = [&](Texture2D* t, float left, float top, Color4B colour) {
         if (!t) return;
         SDL_Texture* tex = t->sdlTexture(ctx);
@@ -170,9 +175,9 @@ void Label::draw(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_t dis
                         worldRect(nodeToWorld, Rect(left, boxH - top - h, w, h)), colour,
                         BlendFunc::ALPHA_NON_PREMULTIPLIED);
     };
-    // All outlines first, so that a line's outline never covers the glyphs of the line above.
-    if (outlineSize_ > 0)
-        for (const auto& l : lines_) put(l.outline.get(), l.left - o, l.top - o, outline);
+    for (const auto& l : lines_) put(l.combined.get(), l.left - o, l.top - o, text);
+    // Apart, all outlines first, so that a line's outline never covers the glyphs of the line above.
+    for (const auto& l : lines_) put(l.outline.get(), l.left - o, l.top - o, outline);
     for (const auto& l : lines_) put(l.glyphs.get(), l.left, l.top, text);
 }
 

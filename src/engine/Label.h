@@ -62,14 +62,23 @@ protected:
 private:
     struct PlacedLine {
         std::string text;
-        RefPtr<Texture2D> glyphs;   // in the text colour
-        RefPtr<Texture2D> outline;  // in the outline colour
+        RefPtr<Texture2D> glyphs;    // in the text colour
+        RefPtr<Texture2D> outline;   // in the outline colour
+        RefPtr<Texture2D> combined;  // both, when they fade together (equal alphas)
         float left = 0;             // of the glyphs, in points from the box's left
         float top = 0;              // of the glyphs, in points from the box's top
     };
     void layout();
-    void renderGlyphs();
-    void renderOutlines();
+    /// Fetches the renderings the current colours and outline need (from the cache).
+    void renderLines();
+    /// What the renderings depend on besides the text.
+    struct Look {
+        Color3B text, outline;
+        int outlineSize = 0;
+        bool combined = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
 
     std::string text_;
     std::string fontFile_;
@@ -83,6 +92,7 @@ private:
     int outlineSize_ = 0;
     float lineHeight_ = 0;
     std::vector<PlacedLine> lines_;
+    Look rendered_;
 };
 
 }  // namespace engine

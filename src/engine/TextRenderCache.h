@@ -23,6 +23,11 @@ public:
     Texture2D* line(const std::string& fontPath, int pointSize, int outline, Color3B colour,
                     const std::string& text);
 
+    /// A line in its outline with the glyphs laid over it, as one picture (offset by the
+    /// outline width): half the drawing of the two apart.
+    Texture2D* outlinedLine(const std::string& fontPath, int pointSize, int outline, Color3B colour,
+                            Color3B outlineColour, const std::string& text);
+
     std::size_t size() const { return entries_.size(); }
     /// Lines rendered since start (cache misses), for tests and benchmarks.
     std::size_t renderCount() const { return renders_; }
@@ -30,6 +35,8 @@ public:
 
 private:
     TextRenderCache() = default;
+    Texture2D* find(const std::string& key);
+    Texture2D* keep(std::string key, Texture2D* texture);
     struct Entry {
         RefPtr<Texture2D> texture;
         std::list<std::string>::iterator age;

@@ -189,7 +189,7 @@ void Window::handle(const SDL_Event& e) {
     }
 }
 
-void Window::present() {
+void Window::compose() {
     context_->finishFrame();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -200,8 +200,23 @@ void Window::present() {
     SDL_SetTextureColorMod(canvas_, 255, 255, 255);
     SDL_SetTextureAlphaMod(canvas_, 255);
     SDL_RenderCopy(renderer_, canvas_, nullptr, &view);
+}
+
+void Window::present() {
+    compose();
     SDL_RenderPresent(renderer_);
     context_->restoreTarget();
+}
+
+SurfacePtr Window::captureOutput() {
+    compose();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (out && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0)
+        out.reset();
+    context_->restoreTarget();
+    return out;
 }
 
 }  // namespace engine

@@ -28,6 +28,8 @@ public:
     bool isInBackground() const override { return minimised_; }
 
     void toggleFullscreen();
+    /// The whole window as it is about to be shown (design area and bars), in output pixels.
+    SurfacePtr captureOutput();
     /// Where the design area is shown, in output pixels.
     SDL_Rect viewport() const;
     SDL_Window* sdlWindow() const { return window_; }
@@ -38,6 +40,8 @@ private:
     /// A window point (SDL's window coordinates) in output pixels.
     SDL_FPoint toOutput(float x, float y) const;
     void syncTextInput();
+    /// Draws the canvas into the window's back buffer, scaled, with bars.
+    void compose();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

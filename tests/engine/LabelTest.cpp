@@ -188,3 +188,30 @@ TEST_F(LabelTest, MissingAndBrokenInputsDrawWithoutCrashing) {
     auto f = frame();
     EXPECT_GT(litBox(f.get(), 128).count, 100);
 }
+
+TEST_F(LabelTest, TextAndOutlineFadeTogetherOrApart) {
+    struct Case {
+        std::uint8_t textAlpha, outlineAlpha;
+        bool outlineShows, textShows;
+    };
+    const Case cases[] = {
+        {255, 255, true, true},  // drawn as one picture
+        {255, 0, false, true},   // apart: an invisible outline
+        {0, 255, true, false},   // apart: only the outline
+        {128, 128, true, true},  // one picture, half faded
+    };
+    for (const Case& c : cases) {
+        scene_->removeAllChildren();
+        Label* l = add("口", 60, 300, 300);
+        l->setTextColor({255, 255, 255, c.textAlpha});
+        l->enableOutline({0, 0, 255, c.outlineAlpha}, 4);
+        auto f = frame();
+        Rect box = boxOf(l);
+        auto blueish = [](engine::PixelRgba p) { return p.b > 60 && p.r < 30 && p.g < 30; };
+        auto whiteish = [](engine::PixelRgba p) { return p.r > 60 && p.g > 60 && p.b > 60; };
+        EXPECT_EQ(rendertest::countPixels(f.get(), box, blueish) > 100, c.outlineShows)
+            << int(c.textAlpha) << "/" << int(c.outlineAlpha);
+        EXPECT_EQ(rendertest::countPixels(f.get(), box, whiteish) > 100, c.textShows)
+            << int(c.textAlpha) << "/" << int(c.outlineAlpha);
+    }
+}
