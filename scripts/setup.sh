@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-ipaexfont-mincho
   libzip-dev nlohmann-json3-dev
-  xvfb xauth
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()
