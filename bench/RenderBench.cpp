@@ -84,7 +84,8 @@ static void BM_AdventureFrame(benchmark::State& state) {
     }
     auto* plate = engine::LayerColor::create({0, 0, 40, 160}, 1334, 250);
     scene->addChild(plate, 50);
-    auto* dim = engine::LayerColor::create({0, 0, 0, 48}, 1334, 750);  // a fade under way
+    // The fade overlay: at rest (opacity 0) or in the middle of a slow fade.
+    auto* dim = engine::LayerColor::create({0, 0, 0, static_cast<std::uint8_t>(state.range(0))}, 1334, 750);
     scene->addChild(dim, 39);
     auto* window = engine::Node::create();
     scene->addChild(window, 51);
@@ -99,7 +100,13 @@ static void BM_AdventureFrame(benchmark::State& state) {
     scene->release();
     engine::AutoreleasePool::drain();
 }
-BENCHMARK(BM_AdventureFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AdventureFrame)
+    ->ArgName("fade")
+    ->Arg(0)
+    ->Arg(48)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 static void BM_ReapplyUnchangedLabels(benchmark::State& state) {
     engine::Log::off();

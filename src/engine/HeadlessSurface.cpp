@@ -18,7 +18,7 @@ HeadlessSurface::HeadlessSurface()
         MK_LOG("headless: cannot make a software renderer: %s", SDL_GetError());
         return;
     }
-    context_ = std::make_unique<RenderContext>(renderer_, nullptr);
+    context_ = std::make_unique<RenderContext>(renderer_, nullptr, surface_.get());
 }
 
 HeadlessSurface::~HeadlessSurface() {

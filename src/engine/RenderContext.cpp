@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Log.h"
 #include "engine/Screenshot.h"
@@ -22,6 +25,47 @@ Registry& registry() {
     return *r;
 }
 
+// Straight-alpha fill of an ARGB8888 rectangle: each channel becomes
+// (d * (256 - w) + c * w) / 256 with w the alpha out of 256 (255 counts as 256),
+// within one step of SDL's own blend; four pixels at a time where SSE2 is there.
+void blendFillArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
+    const std::uint32_t weight = c.a + (c.a >> 7u);
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t addRB = ((std::uint32_t(c.r) << 16) | c.b) * weight;
+    const std::uint32_t addAG = ((0xFFu << 16) | c.g) * weight;
+#if defined(__SSE2__)
+    // Lanes of one pixel in 16 bits each, in memory order b, g, r, a.
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i add16 = _mm_setr_epi16(
+        static_cast<short>(c.b * weight), static_cast<short>(c.g * weight), static_cast<short>(c.r * weight),
+        static_cast<short>(255 * weight), static_cast<short>(c.b * weight), static_cast<short>(c.g * weight),
+        static_cast<short>(c.r * weight), static_cast<short>(255 * weight));
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch)) +
+                    r.x;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= r.w; x += 4) {
+            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+            // Products stay below 2^16: d * keep + c * weight <= 255 * 256.
+            lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, keep16), add16), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, keep16), add16), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < r.w; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t rb = (((p & 0x00FF00FFu) * keep + addRB) >> 8) & 0x00FF00FFu;
+            const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * keep + addAG) & 0xFF00FF00u;
+            row[x] = rb | ag;
+        }
+    }
+}
+
 bool probeCustomBlend(SDL_Renderer* renderer) {
     SDL_BlendMode old = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer, &old);
@@ -40,8 +84,8 @@ Rect worldRect(const Affine& nodeToWorld, const Rect& local) {
     return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
 }
 
-RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas)
-    : renderer_(renderer), serial_(registry().nextSerial++) {
+RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas, SDL_Surface* surface)
+    : renderer_(renderer), serial_(registry().nextSerial++), surface_(surface) {
     registry().live.push_back(serial_);
     registry().current = this;
     Target base;
@@ -277,6 +321,14 @@ void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) 
         const SDL_Rect r{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                          static_cast<int>(y1 - y0)};
         if (r.w <= 0 || r.h <= 0) return;
+        if (surface_ && targets_.size() == 1 && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            // Straight into the headless surface, after what SDL still has queued.
+            SDL_Rect area = r;
+            if (!t.clips.empty() && !SDL_IntersectRect(&r, &t.clips.back(), &area)) return;
+            SDL_RenderFlush(renderer_);
+            blendFillArgb(surface_, area, colour);
+            return;
+        }
         if (r.w <= static_cast<int>(kDesignWidth) && r.h <= static_cast<int>(kDesignHeight)) {
             if (SDL_Texture* solid = solidTexture(colour)) {
                 SDL_SetTextureBlendMode(solid, SDL_BLENDMODE_BLEND);

@@ -20,8 +20,9 @@ namespace engine {
 class RenderContext {
 public:
     /// `canvas` is the texture frames are drawn into, or nullptr to draw into the
-    /// renderer's own output (the headless surface). Neither is owned.
-    RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas);
+    /// renderer's own output. `surface` is that output when it is a software renderer's
+    /// surface (headless), which lets translucent fills blend into it directly. None is owned.
+    RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas, SDL_Surface* surface = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
@@ -108,6 +109,7 @@ private:
     std::uint64_t serial_;
     bool customBlend_ = false;
     bool software_ = false;
+    SDL_Surface* surface_ = nullptr;  // the headless output, when drawing straight into it
     bool clearPending_ = false;
     Color4B pendingClear_;
     std::vector<Target> targets_;

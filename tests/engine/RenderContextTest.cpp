@@ -260,3 +260,24 @@ TEST(RenderContext, TranslucentFillsBlendTheSameAtAnySize) {
         EXPECT_EQ(ctx.drawnBounds().w, 1334);
     }
 }
+
+TEST(RenderContext, TranslucentFillsGiveEveryPixelTheSameBlend) {
+    // Widths that are and are not multiples of the four pixels blended at once.
+    HeadlessSurface hs;
+    auto& ctx = hs.context();
+    for (int width : {1, 3, 4, 7, 9, 33}) {
+        ctx.beginFrame({40, 80, 120, 255});
+        ctx.pushClip(Rect(0, 0, 1334, 700));
+        ctx.fillRect(Rect(5, 690, static_cast<float>(width), 20), {250, 10, 60, 200});
+        ctx.popClip();
+        auto frame = ctx.capture();
+        const auto first = pixelAt(frame.get(), 5.5f, 695);
+        EXPECT_TRUE(near(first, {204, 25, 73, 255}, 2)) << width;
+        for (int x = 0; x < width; ++x) {
+            const auto p = pixelAt(frame.get(), 5.5f + static_cast<float>(x), 695);
+            EXPECT_TRUE(p.r == first.r && p.g == first.g && p.b == first.b) << width << " at " << x;
+        }
+        EXPECT_TRUE(near(pixelAt(frame.get(), 5.5f + static_cast<float>(width), 695), {40, 80, 120, 255}, 0));
+        EXPECT_TRUE(near(pixelAt(frame.get(), 5.5f, 705), {40, 80, 120, 255}, 0)) << "above the clip";
+    }
+}
