@@ -152,3 +152,67 @@ TEST_F(FrameLoopTest, WithoutADisplayTheGameFallsBackToHeadlessWithOneLine) {
     else
         unsetenv("SDL_VIDEODRIVER");
 }
+
+namespace {
+
+// Draws like the headless surface but asks to be paced like a window, and can be minimised.
+class PacedSurface : public engine::Platform {
+public:
+    engine::RenderContext& context() override { return surface_.context(); }
+    bool isHeadless() const override { return false; }
+    bool pollEvents() override {
+        ++polls;
+        return true;
+    }
+    void present() override { ++presents; }
+    bool isInBackground() const override { return background; }
+
+    engine::HeadlessSurface surface_;
+    bool background = false;
+    int polls = 0, presents = 0;
+};
+
+}  // namespace
+
+TEST_F(FrameLoopTest, AWindowNeverStepsMoreThanOneFramePerInterval) {
+    auto* director = Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    PacedSurface window;
+    FrameLoop::Options options;
+    options.frameLimit = 10;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    EXPECT_EQ(FrameLoop::run(window, options), 0);
+    const double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    EXPECT_EQ(director->getFrameCount(), 10u);
+    EXPECT_EQ(window.presents, 10);
+    // The first frame steps at once, each later one at least 1/60 s after the one before.
+    EXPECT_GE(seconds, 9.0 / 60.0 - 0.002);
+}
+
+TEST_F(FrameLoopTest, MinimisingCallsTheBackgroundHooksAndStoppedFramesDoNotCount) {
+    auto* director = Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    PacedSurface window;
+    FrameLoop::Options options;
+    options.frameLimit = 6;
+    std::vector<std::string> calls;
+    options.onBackground = [&] {
+        calls.push_back("background");
+        director->stopAnimation();
+    };
+    options.onForeground = [&] {
+        calls.push_back("foreground");
+        director->startAnimation();
+    };
+    int steps = 0;
+    options.step = [&] {
+        ++steps;
+        if (steps == 3) window.background = true;   // minimised after the third frame
+        if (steps == 8) window.background = false;  // five idle turns later, restored
+        director->stepFrame();
+    };
+    FrameLoop::run(window, options);
+    EXPECT_EQ(calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_EQ(director->getFrameCount(), 6u) << "the limit counts frames that ran";
+    EXPECT_GT(steps, 6);
+}
