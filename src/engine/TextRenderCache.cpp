@@ -68,8 +68,14 @@ Texture2D* TextRenderCache::find(const std::string& key) {
 
 Texture2D* TextRenderCache::keep(std::string key, Texture2D* texture) {
     if (!texture) return nullptr;
-    if (entries_.size() >= kCapacity) {
-        entries_.erase(ages_.back());
+    auto size = [](const Texture2D* t) {
+        return static_cast<std::size_t>(t->getPixelsWide()) * static_cast<std::size_t>(t->getPixelsHigh());
+    };
+    pixels_ += size(texture);
+    while (!ages_.empty() && (entries_.size() >= kCapacity || pixels_ > budget_)) {
+        auto oldest = entries_.find(ages_.back());
+        pixels_ -= size(oldest->second.texture.get());
+        entries_.erase(oldest);
         ages_.pop_back();
     }
     ages_.push_front(key);
@@ -111,6 +117,7 @@ Texture2D* TextRenderCache::outlinedLine(const std::string& fontPath, int pointS
 void TextRenderCache::purge() {
     entries_.clear();
     ages_.clear();
+    pixels_ = 0;
 }
 
 }  // namespace engine

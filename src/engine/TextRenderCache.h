@@ -2,7 +2,8 @@
 // Rendered lines of text, shared by every label that shows the same line in the
 // same font, size, outline and colour. Lines are rendered in their colour, so
 // that the software renderer copies them on its fast path (no tinting). The least
-// recently used lines are dropped when the cache is full (labels keep the ones they show).
+// recently used lines are dropped when the cache holds too many lines or too many
+// pixels (labels keep the ones they show).
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@ namespace engine {
 class TextRenderCache {
 public:
     static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kPixelBudget = 16u << 20;  // 64 MB of ARGB pixels
 
     static TextRenderCache& getInstance();
 
@@ -32,6 +34,9 @@ public:
     /// Lines rendered since start (cache misses), for tests and benchmarks.
     std::size_t renderCount() const { return renders_; }
     void purge();
+    std::size_t pixelCount() const { return pixels_; }
+    /// A smaller pixel budget, so that a test sees lines dropped.
+    void setPixelBudgetForTesting(std::size_t pixels) { budget_ = pixels; }
 
 private:
     TextRenderCache() = default;
@@ -44,6 +49,8 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::list<std::string> ages_;  // most recently used first
     std::size_t renders_ = 0;
+    std::size_t pixels_ = 0;
+    std::size_t budget_ = kPixelBudget;
 };
 
 }  // namespace engine

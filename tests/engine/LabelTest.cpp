@@ -215,3 +215,20 @@ TEST_F(LabelTest, TextAndOutlineFadeTogetherOrApart) {
             << int(c.textAlpha) << "/" << int(c.outlineAlpha);
     }
 }
+
+TEST_F(LabelTest, TheRenderingCacheStaysWithinItsBudgetAndLabelsKeepTheirLines) {
+    auto& cache = engine::TextRenderCache::getInstance();
+    cache.purge();
+    Label* first = add("最初の行", 30, 300, 600);
+    const std::size_t onePicture = cache.pixelCount();
+    ASSERT_GT(onePicture, 0u);
+    cache.setPixelBudgetForTesting(onePicture * 3);
+    for (int i = 0; i < 10; ++i) add("行 " + std::to_string(i), 30, 300, 500.0f - 40.0f * static_cast<float>(i));
+    EXPECT_LE(cache.pixelCount(), onePicture * 3);
+    EXPECT_LT(cache.size(), 11u) << "older lines were dropped";
+    // The first label's line has left the cache but is still drawn from the label's own reference.
+    auto f = frame();
+    Rect box = boxOf(first);
+    EXPECT_GT(rendertest::countPixels(f.get(), box, [](engine::PixelRgba p) { return p.r > 128; }), 50);
+    cache.setPixelBudgetForTesting(engine::TextRenderCache::kPixelBudget);
+}
