@@ -15,7 +15,13 @@ namespace engine {
 
 namespace {
 
-int points(float size) { return std::max(1, static_cast<int>(std::lround(size))); }
+// Sizes outside 1..512 points (or not a number) are clamped: a font that large is a mistake
+// and would only exhaust memory.
+constexpr float kMaxPoints = 512;
+int points(float size) {
+    if (!(size >= 1)) return 1;
+    return static_cast<int>(std::lround(std::min(size, kMaxPoints)));
+}
 
 std::uint8_t scaled(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(unsigned(a) * unsigned(b) / 255u);

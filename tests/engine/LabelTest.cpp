@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderNodeFixture.h"
 #include "engine/FileUtils.h"
 #include "engine/FontLookup.h"
@@ -183,8 +185,11 @@ TEST_F(LabelTest, MissingAndBrokenInputsDrawWithoutCrashing) {
     EXPECT_NE(Log::captured()[0].find(kFont), std::string::npos);
     Label* bad = add(std::string("\xFF\xFE bad \xE3\x81", 9), 30, 300, 100);
     EXPECT_GT(bad->getContentSize().width, 0);
-    Label* tiny = add("x", -5, 10, 10);
-    EXPECT_GE(tiny->getContentSize().height, 0);
+    for (float size : {-5.0f, 0.0f, std::nanf(""), 1e30f}) {
+        Label* odd = add("x", size, 10, 10);
+        EXPECT_GE(odd->getContentSize().height, 0) << size;
+        EXPECT_LT(odd->getContentSize().height, 1000) << size << ": clamped to 512 points";
+    }
     auto f = frame();
     EXPECT_GT(litBox(f.get(), 128).count, 100);
 }
