@@ -1,11 +1,17 @@
 #include "engine/Window.h"
 
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "RenderTestSupport.h"
+#include "app/TempFolder.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
@@ -16,7 +22,14 @@
 // Needs a real display: CTest's default run uses SDL's dummy driver and skips it;
 // the "render.window_under_xvfb" test runs it on a virtual display.
 
+extern char** environ;
+
 namespace {
+
+bool haveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return std::getenv("DISPLAY") && !(driver && std::string(driver) == "dummy");
+}
 
 bool resizeTo(engine::Window& w, int width, int height) {
     SDL_SetWindowSize(w.sdlWindow(), width, height);
@@ -51,9 +64,7 @@ engine::Scene* testCard() {
 }  // namespace
 
 TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!std::getenv("DISPLAY") || (driver && std::string(driver) == "dummy"))
-        GTEST_SKIP() << "no display";
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
     auto window = engine::Window::open();
     if (!window) GTEST_SKIP() << "no window could be opened";
     engine::Scene* card = testCard();
@@ -111,4 +122,28 @@ TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
     }
     card->release();
     engine::AutoreleasePool::drain();
+}
+
+TEST(Window, TheGameOpensItsWindowTakesAShotAndQuits) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    testing_support::TempFolder folder("window-game");
+    folder.write("play.txt", "10 shot " + (folder / "design.png") + "\n12 quit\n");
+    std::vector<std::string> args = {MIROKAN_GAME_EXE, "--assets", std::string(MIROKAN_BINARY_DIR) + "/assets",
+                                     "--data", folder / "data", "--log", folder / "log.txt",
+                                     "--input", folder / "play.txt"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int code = -1;
+    ASSERT_EQ(posix_spawn(&pid, MIROKAN_GAME_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
+    EXPECT_EQ(code, 0);
+    const std::string log = testing_support::TempFolder::read(folder / "log.txt");
+    EXPECT_NE(log.find("starting (window)"), std::string::npos) << log;
+    engine::SurfacePtr shot(IMG_Load((folder / "design.png").c_str()));
+    ASSERT_TRUE(shot) << log;
+    EXPECT_EQ(shot->w, 1334) << "the design area, whatever the window's size";
+    EXPECT_EQ(shot->h, 750);
 }
