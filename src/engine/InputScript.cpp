@@ -67,12 +67,12 @@ std::string parseLine(std::string_view line, InputEvent& out) {
         return "\"" + std::string(frameWord) + "\" is not a frame number (1 or more)";
     std::string_view name = nextWord(rest);
     if (name.empty()) return "an event is missing after the frame number";
-    auto spec = std::find_if(InputScript::kEvents.begin(), InputScript::kEvents.end(),
-                             [&](const InputScript::EventSpec& e) { return e.name == name; });
-    if (spec == InputScript::kEvents.end()) return "unknown event \"" + std::string(name) + "\"";
+    auto row = std::find_if(InputScript::kEvents.begin(), InputScript::kEvents.end(),
+                             [&](const InputScript::EventRow& e) { return e.name == name; });
+    if (row == InputScript::kEvents.end()) return "unknown event \"" + std::string(name) + "\"";
     out.frame = frame;
-    out.kind = spec->kind;
-    switch (spec->args) {
+    out.kind = row->kind;
+    switch (row->args) {
         case InputScript::Args::None:
             if (!trim(rest).empty()) return std::string(name) + " takes no arguments";
             break;
@@ -90,9 +90,9 @@ std::string parseLine(std::string_view line, InputEvent& out) {
             // Exactly one separator after the event name; the rest is the argument, spaces included.
             std::string_view arg = rest.empty() ? rest : rest.substr(1);
             if (!arg.empty() && arg.back() == '\r') arg.remove_suffix(1);
-            if (spec->kind == InputEventKind::Shot) arg = trim(arg);
+            if (row->kind == InputEventKind::Shot) arg = trim(arg);
             if (arg.empty()) return std::string(name) + " needs an argument";
-            out.text = spec->kind == InputEventKind::Text ? unescape(arg) : std::string(arg);
+            out.text = row->kind == InputEventKind::Text ? unescape(arg) : std::string(arg);
             break;
         }
     }

@@ -35,12 +35,12 @@ struct InputEvent {
 class InputScript {
 public:
     enum class Args : std::uint8_t { None, Point, Rest };
-    struct EventSpec {
+    struct EventRow {
         std::string_view name;
         InputEventKind kind;
         Args args;
     };
-    static constexpr std::array<EventSpec, 8> kEvents = {{
+    static constexpr std::array<EventRow, 8> kEvents = {{
         {"tap", InputEventKind::Tap, Args::Point},
         {"down", InputEventKind::Down, Args::Point},
         {"move", InputEventKind::Move, Args::Point},
