@@ -149,8 +149,8 @@ constexpr bool namesAreUnique() {
 static_assert(namesAreUnique(), "every option is one row");
 
 const OptionSpec* find(std::string_view name) {
-    for (const auto& spec : kOptions)
-        if (spec.name == name) return &spec;
+    for (const auto& option : kOptions)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -166,15 +166,15 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
             name = arg.substr(0, eq);
             attached = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = find(name);
-        if (!spec) {
+        const OptionSpec* option = find(name);
+        if (!option) {
             result.error = arg.starts_with("-") ? "unknown option '" + std::string(name) + "'"
                                                 : "unexpected argument '" + std::string(arg) + "'";
             return result;
         }
         std::string_view value;
         bool given = false;
-        switch (spec->value) {
+        switch (option->value) {
         case Value::None:
             if (attached) {
                 result.error = "option '" + std::string(name) + "' takes no value";
@@ -193,13 +193,13 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                result.error = "option '" + std::string(name) + "' needs a value " + std::string(spec->valueName);
+                result.error = "option '" + std::string(name) + "' needs a value " + std::string(option->valueName);
                 return result;
             }
             given = true;
             break;
         }
-        if (std::string problem = spec->handler(result.options, value, given); !problem.empty()) {
+        if (std::string problem = option->handler(result.options, value, given); !problem.empty()) {
             result.error = "bad value '" + std::string(value) + "' for " + std::string(name) + ": " + problem;
             return result;
         }
@@ -215,13 +215,13 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
 
 std::string CommandLine::usage() {
     std::string text = "Usage: mirokan [options]\n\nOptions:\n";
-    for (const auto& spec : kOptions) {
-        std::string left = "  " + std::string(spec.name);
-        if (spec.value == Value::Required) left += " " + std::string(spec.valueName);
-        if (spec.value == Value::Optional) left += "[=" + std::string(spec.valueName) + "]";
+    for (const auto& option : kOptions) {
+        std::string left = "  " + std::string(option.name);
+        if (option.value == Value::Required) left += " " + std::string(option.valueName);
+        if (option.value == Value::Optional) left += "[=" + std::string(option.valueName) + "]";
         if (left.size() < 32) left.resize(32, ' ');
         else left += "\n" + std::string(32, ' ');
-        text += left + std::string(spec.help) + "\n";
+        text += left + std::string(option.help) + "\n";
     }
     return text;
 }
