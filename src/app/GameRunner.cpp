@@ -12,6 +12,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/UrlOpener.h"
 #include "platform/DesktopBridge.h"
+#include "platform/VibrationShake.h"
 
 #include <csignal>
 #include <cstdio>
@@ -118,9 +119,15 @@ int GameRunner::run() {
     }
     engine::UrlOpener::setHeadless(headless);
     platform::DesktopBridge::setHeadless(headless);
+    engine::Platform* shown = platform.get();
+    platform::DesktopBridge::setVibrationObserver([shown](platform::VibrationPattern pattern) {
+        const platform::ShakeStyle style = platform::shakeStyleFor(pattern);
+        shown->shake(style.frames, style.amplitude);
+    });
     installSignalHandlers();
     AppDelegate::applicationDidFinishLaunching();
     const int status = runFrames(*platform);
+    platform::DesktopBridge::setVibrationObserver({});
     shutdown();
     return status;
 }

@@ -24,6 +24,9 @@ public:
     virtual void present() = 0;
     /// Becomes true while the window is minimised (the game is "in the background").
     virtual bool isInBackground() const = 0;
+    /// Shakes the shown view for a few frames (the window's stand-in for
+    /// vibration); the headless surface has nothing to shake.
+    virtual void shake(int /*frames*/, int /*amplitude*/) {}
 };
 
 }  // namespace engine

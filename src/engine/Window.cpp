@@ -195,7 +195,9 @@ void Window::compose() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect view = viewport();
+    SDL_Rect view = viewport();
+    view.x += shownOffset_.x;
+    view.y += shownOffset_.y;
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(canvas_, 255, 255, 255);
     SDL_SetTextureAlphaMod(canvas_, 255);
@@ -203,6 +205,7 @@ void Window::compose() {
 }
 
 void Window::present() {
+    shownOffset_ = shake_.nextFrame();
     compose();
     SDL_RenderPresent(renderer_);
     context_->restoreTarget();

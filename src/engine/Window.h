@@ -10,6 +10,7 @@
 
 #include "engine/Platform.h"
 #include "engine/RenderContext.h"
+#include "engine/ViewShake.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ public:
     bool pollEvents() override;
     void present() override;
     bool isInBackground() const override { return minimised_; }
+    void shake(int frames, int amplitude) override { shake_.start(frames, amplitude); }
 
     void toggleFullscreen();
     /// The whole window as it is about to be shown (design area and bars), in output pixels.
@@ -52,6 +54,8 @@ private:
     bool minimised_ = false;
     bool mouseDown_ = false;
     bool textInputOn_ = false;
+    ViewShake shake_;
+    ViewShake::Offset shownOffset_;  // where the current frame is shown; captures agree with it
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id (the mouse is 0)
     int nextFingerId_ = 1;
 };
