@@ -9,12 +9,13 @@
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "scenes/BootCardScene.h"
 #include "platform/MoNativeBridge.h"
 #include "platform/VibrateManager.h"
 
 #include <vector>
 
-engine::Scene* AppDelegate::createFirstScene() { return engine::Scene::create(); }
+engine::Scene* AppDelegate::createFirstScene() { return BootCardScene::create(); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     MoCommonUtil::setFPSFast();
