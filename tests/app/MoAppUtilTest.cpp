@@ -72,6 +72,8 @@ TEST_F(MoAppUtilTest, LinesAreCutAt36CharactersAndStackedFromTheTop) {
         EXPECT_FLOAT_EQ(ls[i]->getPositionX(), s.width / 2) << i;
         EXPECT_FLOAT_EQ(ls[i]->getPositionY(), 300 - 31.f * static_cast<float>(lineOf[i]) - s.height / 2) << i;
         EXPECT_EQ(ls[i]->getTextColor(), (engine::Color4B{255, 255, 255, 255}));
+        EXPECT_EQ(ls[i]->getFontFile(), "fonts/Hannari.ttf") << i;
+        EXPECT_FLOAT_EQ(ls[i]->getFontSize(), 28) << i;
     }
     EXPECT_TRUE(view->isBounceable());
 }

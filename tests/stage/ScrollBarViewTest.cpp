@@ -101,6 +101,54 @@ TEST_F(ScrollBarViewTest, KnobIsAtTheBottomForOffsetZeroAndAtTheTopForTheLowestO
     EXPECT_FLOAT_EQ(across->getKnob()->getPositionX(), 300 - 30);
 }
 
+// Positions outside the travel leave the knob where it was; the far end has one
+// point of slack; a vertical knob may sit at 0, a horizontal one only beyond it.
+TEST_F(ScrollBarViewTest, PositionsOutsideTheTravelLeaveTheKnobWhereItWas) {
+    struct Case {
+        ScrollBarView::BarType type;
+        float content;
+        float offset;
+        float knobAt;  // kSentinel when the knob must not move
+    };
+    constexpr float kSentinel = 123;
+    // Vertical: 400 of 3200 gives a 50-point knob, travel 0..350 (+1); p = -offset / 8.
+    // Horizontal: 300 of 2400 gives a 37.5-point knob, travel 0..262.5 (+1); p = -offset / 8.
+    const Case cases[] = {
+        {ScrollBarView::VERTICAL_INSIDE, 3200, 0, 0},
+        {ScrollBarView::VERTICAL_OUTSIDE, 3200, -800, 100},
+        {ScrollBarView::VERTICAL_INSIDE, 3200, -2804, 350.5f},    // inside the one-point slack
+        {ScrollBarView::VERTICAL_INSIDE, 3200, -2812, kSentinel}, // 351.5: beyond the slack
+        {ScrollBarView::VERTICAL_INSIDE, 3200, 16, kSentinel},    // bounced below the bottom
+        {ScrollBarView::HORIZONTAL_INSIDE, 2400, 0, kSentinel},   // 0 is not taken across
+        {ScrollBarView::HORIZONTAL_OUTSIDE, 2400, -64, 8},
+        {ScrollBarView::HORIZONTAL_INSIDE, 2400, -2104, 263},     // inside the one-point slack
+        {ScrollBarView::HORIZONTAL_INSIDE, 2400, -2120, kSentinel},
+        {ScrollBarView::HORIZONTAL_OUTSIDE, 2400, 16, kSentinel},
+    };
+    for (const Case& c : cases) {
+        ScrollBarView* bar = makeBar(c.content, c.type);
+        const bool vertical = c.type <= ScrollBarView::VERTICAL_OUTSIDE;
+        engine::Node* knob = bar->getKnob();
+        const float across = vertical ? knob->getPositionX() : knob->getPositionY();
+        if (vertical) knob->setPositionY(kSentinel);
+        else knob->setPositionX(kSentinel);
+        bar->setBarPosition(c.offset);
+        EXPECT_NEAR(vertical ? knob->getPositionY() : knob->getPositionX(), c.knobAt, 1e-3f)
+            << c.type << " offset " << c.offset;
+        EXPECT_EQ(vertical ? knob->getPositionX() : knob->getPositionY(), across) << "only the axis moves";
+        bar->removeFromParent();
+    }
+}
+
+TEST_F(ScrollBarViewTest, HorizontalKnobLengthAndThickness) {
+    ScrollBarView* bar = makeBar(3000, ScrollBarView::HORIZONTAL_INSIDE);
+    EXPECT_EQ(bar->getKnob()->getContentSize(), Size(30, ScrollBarView::kKnobWidth));
+    EXPECT_EQ(bar->getKnob()->getAnchorPoint(), Vec2(0, 0.5f));
+    ScrollBarView* up = makeBar(4000, ScrollBarView::VERTICAL_OUTSIDE);
+    EXPECT_EQ(up->getKnob()->getAnchorPoint(), Vec2(0.5f, 0));
+    EXPECT_FLOAT_EQ(up->getKnob()->getPositionX(), up->getKnob()->getContentSize().width / 2);
+}
+
 TEST_F(ScrollBarViewTest, CollapsesHalfASecondAfterTheLastRefreshAndUnfoldsOnTheNext) {
     ScrollBarView* bar = makeBar(4000);
     engine::Node* knob = bar->getKnob();
