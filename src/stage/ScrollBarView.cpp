@@ -20,6 +20,9 @@ ScrollBarView* ScrollBarView::create(engine::ui::ScrollView* scrollView, BarType
 
 bool ScrollBarView::initWithScrollView(engine::ui::ScrollView* view, BarType type) {
     if (!view || !initWithColor(engine::Color4B{0, 0, 0, 0}, 0, 0)) return false;
+    // Opacity cascades: a layer at opacity 0 would hide its knob too. The
+    // transparency is kept by drawing no fill (see draw) at full opacity.
+    setOpacity(255);
     setAnchorPoint(engine::Vec2(0, 0));
     barType = type;
     scrollView = view;
@@ -85,6 +88,8 @@ void ScrollBarView::setBarPosition(float offset) {
         if (p > 0 && p <= top) knob->setPositionX(p);
     }
 }
+
+void ScrollBarView::draw(engine::RenderContext&, const engine::Affine&, std::uint8_t) {}
 
 void ScrollBarView::setBarVisible(bool visible) { knob->setVisible(visible); }
 

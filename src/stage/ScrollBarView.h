@@ -47,6 +47,9 @@ public:
     void fadeIn();
     void fadeOut();
 
+    /// The bar's own fill is transparent: it draws nothing but its knob.
+    void draw(engine::RenderContext& ctx, const engine::Affine& nodeToWorld, std::uint8_t displayedOpacity) override;
+
     engine::Scale9Sprite* getKnob() const { return knob; }
     float getKnobLength() const { return knobLength; }
 

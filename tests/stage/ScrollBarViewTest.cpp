@@ -2,6 +2,8 @@
 
 #include "engine/Action.h"
 #include "engine/FileUtils.h"
+#include "engine/HeadlessSurface.h"
+#include "engine/RenderTestSupport.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/StageFixture.h"
@@ -147,6 +149,50 @@ TEST_F(ScrollBarViewTest, HorizontalKnobLengthAndThickness) {
     ScrollBarView* up = makeBar(4000, ScrollBarView::VERTICAL_OUTSIDE);
     EXPECT_EQ(up->getKnob()->getAnchorPoint(), Vec2(0.5f, 0));
     EXPECT_FLOAT_EQ(up->getKnob()->getPositionX(), up->getKnob()->getContentSize().width / 2);
+}
+
+// The knob is drawn where its numbers say: beside the view, as long as computed
+// (a bar whose own transparency hid its knob drew nothing at all).
+TEST_F(ScrollBarViewTest, TheKnobIsDrawnInItsPlace) {
+    struct Case {
+        ScrollBarView::BarType type;
+        float content;
+        engine::Rect knob;  // design points, y up
+    };
+    // View 300 x 400 at (100, 50). Vertical: 29 wide, 40 long, from the bottom of the view.
+    // Horizontal: 30 long, 29 thick, centred half a picture plus one point off the bottom edge.
+    const Case cases[] = {
+        {ScrollBarView::VERTICAL_INSIDE, 4000, {371, 50, 29, 40}},
+        {ScrollBarView::VERTICAL_OUTSIDE, 4000, {400, 50, 29, 40}},
+        {ScrollBarView::HORIZONTAL_INSIDE, 3000, {100, 61 - 14.5f, 30, 29}},
+        {ScrollBarView::HORIZONTAL_OUTSIDE, 3000, {100, 39 - 14.5f, 30, 29}},
+    };
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    for (const Case& c : cases) {
+        ScrollBarView* bar = makeBar(c.content, c.type);
+        auto& ctx = surface.context();
+        ctx.beginFrame({0, 0, 0, 255});
+        scene->visit(ctx, engine::Affine{}, 255);
+        if (c.type == ScrollBarView::VERTICAL_INSIDE) rendertest::keepArtifact(ctx, "ScrollBarView.vertical");
+        engine::SurfacePtr frame = ctx.capture();
+        ASSERT_TRUE(frame);
+        const rendertest::LitBox lit = rendertest::litBox(frame.get(), 10);
+        ASSERT_GT(lit.count, 0) << c.type;
+        // Along the axis the picture fills the knob; across it, the pictures have
+        // transparent margins, so what shows lies within the knob's thickness.
+        const bool vertical = c.type <= ScrollBarView::VERTICAL_OUTSIDE;
+        const float along[] = {vertical ? lit.minY : lit.minX, vertical ? lit.maxY : lit.maxX};
+        const float alongKnob[] = {vertical ? c.knob.minY() : c.knob.minX(), vertical ? c.knob.maxY() : c.knob.maxX()};
+        EXPECT_NEAR(along[0], alongKnob[0], 1.0f) << c.type;
+        EXPECT_NEAR(along[1], alongKnob[1], 1.0f) << c.type;
+        const float across[] = {vertical ? lit.minX : lit.minY, vertical ? lit.maxX : lit.maxY};
+        const float acrossKnob[] = {vertical ? c.knob.minX() : c.knob.minY(), vertical ? c.knob.maxX() : c.knob.maxY()};
+        EXPECT_GE(across[0], acrossKnob[0] - 1) << c.type;
+        EXPECT_LE(across[1], acrossKnob[1] + 1) << c.type;
+        EXPECT_GT(across[1] - across[0], 4) << c.type;
+        bar->removeFromParent();
+    }
 }
 
 TEST_F(ScrollBarViewTest, CollapsesHalfASecondAfterTheLastRefreshAndUnfoldsOnTheNext) {
