@@ -1,7 +1,9 @@
 #include "app/MoAppUtil.h"
 
 #include "app/AudioHelper.h"
+#include "engine/HeadlessSurface.h"
 #include "engine/Label.h"
+#include "engine/RenderTestSupport.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/StageFixture.h"
 
@@ -87,6 +89,32 @@ TEST_F(MoAppUtilTest, ATrailingLineBreakAddsAnEmptyLastLine) {
     // The first line sits at the top of the container, which shows at the top of the view.
     EXPECT_FLOAT_EQ(labels()[0]->getPositionY(), 13 * 31 - labels()[0]->getContentSize().height / 2);
     EXPECT_FLOAT_EQ(view->getContentOffset().y, 300 - 13 * 31);
+}
+
+// Drawn: the first line starts at the view's top left corner, and lines below the
+// view are clipped away.
+TEST_F(MoAppUtilTest, ThePageDrawsFromTheTopLeftOfTheViewAndIsClipped) {
+    view->setPosition(engine::Vec2(100, 50));
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "MMMMMMMMMM\n";
+    MoAppUtil::setTextScrollView(view, write("page.txt", text), false);
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    auto& ctx = surface.context();
+    ctx.beginFrame({0, 0, 0, 255});
+    scene->visit(ctx, engine::Affine{}, 255);
+    rendertest::keepArtifact(ctx, "MoAppUtil.textPage");
+    engine::SurfacePtr frame = ctx.capture();
+    ASSERT_TRUE(frame);
+    const rendertest::LitBox lit = rendertest::litBox(frame.get(), 128);
+    ASSERT_GT(lit.count, 0);
+    EXPECT_GE(lit.minX, 100);
+    EXPECT_LT(lit.minX, 110) << "left-aligned at the view's left edge";
+    EXPECT_LE(lit.maxY, 350);
+    EXPECT_GT(lit.maxY, 350 - 16) << "the first line at the top";
+    EXPECT_GE(lit.minY, 50) << "nothing below the view";
+    EXPECT_LT(lit.minY, 60) << "the view is full of lines down to its bottom";
+    EXPECT_LE(lit.maxX, 600);
 }
 
 TEST_F(MoAppUtilTest, AZipShowsItsFirstEntryThatIsNotAFolder) {
