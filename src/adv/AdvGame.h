@@ -58,7 +58,8 @@ public:
     std::string getStringParam();
     /// Back to the first instruction in phase SCRIPT.
     void restartScript();
-    /// Records the number, loads the file named by MoGlobalData and restarts.
+    /// Records the number, loads the file named by MoGlobalData, looks up its
+    /// smoke address and restarts.
     void changeScript(int number);
 
     /// The script half of preparing a chapter: records the number, loads the

@@ -196,5 +196,8 @@ void AdvGame::restartScript() {
 void AdvGame::changeScript(int number) {
     scriptNumber_ = number;
     loadScriptData();
+    // The smoking subroutine is where the new file's tag 30000 says; the old
+    // file's address would miss it, or start smoking on an unrelated CALL.
+    smokeAddress_ = getAddressBySaveTag(kSmokeTag);
     restartScript();
 }

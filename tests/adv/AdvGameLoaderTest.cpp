@@ -141,6 +141,24 @@ TEST_F(AdvGameFileTest, ChangeScriptLoadsTheCurrentChapterWithoutMovingOn) {
     EXPECT_EQ(flag(0), 3);
 }
 
+TEST_F(AdvGameFileTest, ChangeScriptFindsTheSmokingSubroutineOfTheNewFile) {
+    // The two files keep their smoking subroutines at different addresses.
+    write(1, ".tag 30000, smoke\nCALL smoke\nEND\nsmoke: RET");
+    write(2, ".tag 30000, smoke\nNOP\nNOP\nNOP\nCALL smoke\nEND\nsmoke: WAIT 1, 0\nRET");
+    MoGlobalData::setScriptIndex(1);
+    game_->prepareScript(1);
+    const int firstSmoke = game_->getSmokeAddress();
+    runToEnd();
+    MoGlobalData::setScriptIndex(2);
+    game_->changeScript(2);
+    EXPECT_NE(game_->getSmokeAddress(), firstSmoke);
+    EXPECT_EQ(game_->getSmokeAddress(), 17);
+    frame();  // runs into the subroutine and waits there
+    EXPECT_TRUE(game_->isSmoking()) << "a CALL to the new file's tag 30000 starts smoking";
+    runToEnd();
+    EXPECT_FALSE(game_->isSmoking());
+}
+
 TEST_F(AdvGameFileTest, MissingScriptLogsOnceAndEnds) {
     MoGlobalData::setScriptIndex(4);
     game_->prepareScript(4);
