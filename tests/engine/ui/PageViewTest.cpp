@@ -1,6 +1,9 @@
 #include "StageFixture.h"
 
 #include "engine/Action.h"
+#include "engine/HeadlessSurface.h"
+#include "engine/LayerColor.h"
+#include "engine/RenderTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 
@@ -44,6 +47,39 @@ TEST_F(PageViewTest, SwipesTurnOnePageAtATime) {
         EXPECT_FLOAT_EQ(pageX(s.page), 100) << s.dx;
     }
     EXPECT_EQ(turns, (std::vector<int>{1, 2, 1, 0}));
+}
+
+// Drawn: only the current page shows; its neighbours, side by side with it, are clipped.
+TEST_F(PageViewTest, OnlyTheCurrentPageIsDrawn) {
+    const engine::Color4B colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 3; ++i) pages->getPage(i)->addChild(engine::LayerColor::create(colours[i], 400, 300));
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    struct Probe {
+        Vec2 at;
+        engine::Color4B colour;
+    };
+    const engine::Color4B black{0, 0, 0, 255};
+    const struct {
+        int page;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {0, {{{300, 250}, colours[0]}, {{700, 250}, black}, {{50, 250}, black}}},
+        {1, {{{300, 250}, colours[1]}, {{700, 250}, black}, {{50, 250}, black}, {{300, 450}, black}}},
+        {2, {{{110, 110}, colours[2]}, {{490, 390}, colours[2]}, {{510, 250}, black}}},
+    };
+    for (const auto& c : cases) {
+        pages->setCurrentPageIndex(c.page);
+        auto& ctx = surface.context();
+        ctx.beginFrame(black);
+        scene->visit(ctx, engine::Affine{}, 255);
+        if (c.page == 1) rendertest::keepArtifact(ctx, "PageView.secondPage");
+        engine::SurfacePtr frame = ctx.capture();
+        ASSERT_TRUE(frame);
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame.get(), p.at.x, p.at.y), p.colour))
+                << "page " << c.page << " at " << p.at.x << "," << p.at.y;
+    }
 }
 
 TEST_F(PageViewTest, ScrollToPageSlidesAndReportsTheTurn) {
