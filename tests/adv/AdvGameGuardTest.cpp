@@ -2,7 +2,10 @@
 // pause), never a read or write outside the data, flags or stacks.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ScriptFixture.h"
+#include "adv/OpcodeTable.h"
 
 namespace {
 
@@ -161,6 +164,51 @@ TEST_F(AdvGameGuardTest, SaveTagTableOutsideTheFileIsNotRead) {
     EXPECT_EQ(logStartingWith("# script: save-tag table").size(), 1u);
     loadBytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 69});
     EXPECT_EQ(game_->getAddressBySaveTag(42), 0);
+}
+
+// Damaged files of every shape: random code (mostly defined opcodes, so that
+// operands, strings, menus and jumps all get decoded) behind headers whose
+// table may lie anywhere. Whatever the bytes, the interpreter stays inside
+// the data and its stacks, and either keeps to a valid place or stops. The
+// sanitizer build turns any stray read into a failure here.
+TEST_F(AdvGameGuardTest, RandomFilesNeverLeaveTheDataOrTheStacks) {
+    std::mt19937 random(20261223);
+    auto below = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+    std::vector<unsigned char> defined;
+    for (int code = 0; code < 256; ++code)
+        if (adv::isDefined(static_cast<std::uint8_t>(code))) defined.push_back(static_cast<unsigned char>(code));
+    for (int file = 0; file < 2000; ++file) {
+        const std::uint32_t codeSize = below(160);
+        std::vector<unsigned char> bytes(8 + codeSize);
+        for (std::uint32_t i = 0; i < codeSize; ++i) {
+            const std::uint32_t kind = below(10);
+            bytes[8 + i] = kind < 5   ? defined[below(static_cast<std::uint32_t>(defined.size()))]
+                           : kind < 8 ? static_cast<unsigned char>(below(9 + codeSize))  // small values and targets
+                                      : static_cast<unsigned char>(below(256));
+        }
+        const std::uint32_t count = below(4) == 0 ? random() : below(4);
+        const std::uint32_t offset = below(4) == 0 ? random() : below(static_cast<std::uint32_t>(bytes.size()) + 4);
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(count >> (8 * i));
+            bytes[static_cast<std::size_t>(4 + i)] = static_cast<unsigned char>(offset >> (8 * i));
+        }
+        loadBytes(bytes);
+        game_->getAddressBySaveTag(static_cast<int>(below(65536)));
+        for (int f = 0; f < 30; ++f) {
+            if (f % 2 == 0) game_->touchBegan();
+            frame();
+            const int phase = game_->getGamePhase();
+            ASSERT_TRUE(phase >= 0 && phase < adv::GamePhase::kCount) << "file " << file << " frame " << f;
+            ASSERT_LE(game_->expressionStack().size(), 32);
+            ASSERT_LE(game_->callStack().size(), 16);
+            ASSERT_LE(game_->phaseStack().size(), 10);
+            if (phase != END) {
+                ASSERT_GE(game_->getProgramCounter(), AdvGame::kCodeStart) << "file " << file << " frame " << f;
+                ASSERT_LE(game_->getProgramCounter(), static_cast<int>(bytes.size())) << "file " << file << " frame " << f;
+            }
+        }
+        engine::Log::clearCaptured();
+    }
 }
 
 }  // namespace
