@@ -304,6 +304,69 @@ void RenderContext::drawTexture(SDL_Texture* texture, const SDL_Rect& source, co
     SDL_RenderCopyF(renderer_, texture, &source, &d);
 }
 
+bool RenderContext::composesIntoSurface() const {
+    return software_ && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool RenderContext::composeKept(const SDL_Surface* pixels, const std::vector<RowSpan>& spans,
+                                const SDL_Rect& source, const Rect& dest, Color4B modulate, BlendFunc blend) {
+    if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || targets_.size() != 1 ||
+        !composesIntoSurface())
+        return false;
+    if (modulate.r != 255 || modulate.g != 255 || modulate.b != 255 || modulate.a != 255 ||
+        blend != BlendFunc::ALPHA_NON_PREMULTIPLIED)
+        return false;
+    if (source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 || source.x + source.w > pixels->w ||
+        source.y + source.h > pixels->h || spans.size() != static_cast<std::size_t>(pixels->h))
+        return false;
+    const SDL_FRect d = toPixels(dest);
+    // Only an unscaled copy to whole pixels is a plain per-pixel blend; far-off places go to SDL too.
+    constexpr float kFar = 1e6f;
+    if (d.w != static_cast<float>(source.w) || d.h != static_cast<float>(source.h) || std::floor(d.x) != d.x ||
+        std::floor(d.y) != d.y || std::fabs(d.x) > kFar || std::fabs(d.y) > kFar)
+        return false;
+    if (clippedAway()) return true;
+    settleClear(d, false);
+    noteDrawn(d);
+    const Target& t = targets_.back();
+    const SDL_Rect placed{static_cast<int>(d.x), static_cast<int>(d.y), source.w, source.h};
+    SDL_Rect area{0, 0, std::min(t.width, surface_->w), std::min(t.height, surface_->h)};
+    if (!t.clips.empty() && !SDL_IntersectRect(&area, &t.clips.back(), &area)) return true;
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&placed, &area, &inside)) return true;
+    // After what SDL still has queued for the surface.
+    SDL_RenderFlush(renderer_);
+    const int x0 = source.x + (inside.x - placed.x);
+    for (int y = inside.y; y < inside.y + inside.h; ++y) {
+        const int sy = source.y + (y - placed.y);
+        const auto* srcRow = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(pixels->pixels) +
+            static_cast<std::size_t>(sy) * static_cast<std::size_t>(pixels->pitch));
+        auto* dstRow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                        static_cast<std::size_t>(y) *
+                                                            static_cast<std::size_t>(surface_->pitch)) +
+                       inside.x;
+        composeRowArgb(dstRow, srcRow, spans[static_cast<std::size_t>(sy)], x0, x0 + inside.w);
+    }
+    return true;
+}
+
+bool RenderContext::readTargetPixels(const SDL_Rect& area, SDL_Surface* into) {
+    const Target& t = targets_.back();
+    if (!into || into->format->format != SDL_PIXELFORMAT_ARGB8888 || into->w != t.width || into->h != t.height)
+        return false;
+    const SDL_Rect whole{0, 0, t.width, t.height};
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&area, &whole, &r)) return true;
+    auto* at = static_cast<std::uint8_t*>(into->pixels) +
+               static_cast<std::size_t>(r.y) * static_cast<std::size_t>(into->pitch) + static_cast<std::size_t>(r.x) * 4;
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, at, into->pitch) != 0) {
+        MK_LOG("render: cannot read a %dx%d render target back: %s", t.width, t.height, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) {
     if (colour.a == 0 && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
     if (dest.size.width <= 0 || dest.size.height <= 0 || clippedAway()) return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AlphaBlend.h"
 #include "engine/BlendFunc.h"
 #include "engine/Geometry.h"
 #include "engine/SdlHandles.h"
@@ -65,6 +66,17 @@ public:
     /// points (y up), tinted by `modulate` (colour multiplied, alpha as opacity).
     void drawTexture(SDL_Texture* texture, const SDL_Rect& source, const Rect& dest,
                      Color4B modulate, BlendFunc blend);
+    /// Whether drawing into the design area lands straight in a software surface, which
+    /// lets render textures' kept pixels (Texture2D::keepTargetPixels) be composed into it.
+    bool composesIntoSurface() const;
+    /// Draws kept ARGB8888 pixels with their row spans like drawTexture would, straight into
+    /// the surface; false (nothing drawn) when that would not give drawTexture's very pixels:
+    /// another target, a tint or fade, another blend, scaling or a fractional position.
+    bool composeKept(const SDL_Surface* pixels, const std::vector<RowSpan>& spans, const SDL_Rect& source,
+                     const Rect& dest, Color4B modulate, BlendFunc blend);
+    /// Copies a part of the current target (pixels, rows from the top) into the same
+    /// place of an ARGB8888 surface of the target's size; false if the renderer cannot.
+    bool readTargetPixels(const SDL_Rect& area, SDL_Surface* into);
     void fillRect(const Rect& dest, Color4B colour, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
     /// Many rectangles of one colour (points, y up) in one call.
     void fillRects(const std::vector<Rect>& rects, Color4B colour, BlendFunc blend);

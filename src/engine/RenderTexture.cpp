@@ -36,6 +36,7 @@ void RenderTexture::begin() {
     SDL_Texture* tex = texture_->sdlTexture(*ctx);
     if (!tex) return;
     active_ = ctx;
+    texture_->dropTargetPixels();
     ctx->pushTarget(tex, texture_->getPixelsWide(), texture_->getPixelsHigh());
 }
 
@@ -56,6 +57,10 @@ void RenderTexture::end() {
             bounds = before;
     }
     texture_->setContentBounds(bounds);
+    if (active_->composesIntoSurface())
+        texture_->keepTargetPixels(*active_, bounds);
+    else
+        texture_->dropTargetPixels();
     active_->popTarget();
     active_ = nullptr;
 }

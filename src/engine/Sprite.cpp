@@ -113,7 +113,13 @@ void Sprite::drawPart(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_
     // An opaque picture drawn fully opaque looks the same unblended, and copies much faster.
     if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED && displayedOpacity == 255 && texture_->isOpaque())
         blend = BlendFunc::DISABLE;
-    ctx.drawTexture(tex, src, worldRect(nodeToWorld, dest), {c.r, c.g, c.b, displayedOpacity}, blend);
+    const Rect world = worldRect(nodeToWorld, dest);
+    const Color4B modulate{c.r, c.g, c.b, displayedOpacity};
+    // A render texture's pixels kept in memory compose faster than SDL blends them, to the same values.
+    if (texture_->isRenderTarget())
+        if (const SDL_Surface* kept = texture_->keptPixels(ctx))
+            if (ctx.composeKept(kept, texture_->keptSpans(), src, world, modulate, blend)) return;
+    ctx.drawTexture(tex, src, world, modulate, blend);
 }
 
 void Sprite::draw(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_t displayedOpacity) {

@@ -82,6 +82,7 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
 Texture2D::~Texture2D() { dropTexture(); }
 
 void Texture2D::dropTexture() {
+    keptValid_ = false;
     // A renderer frees its textures itself when it goes; only a live one's are ours to free.
     if (texture_ && RenderContext::isAlive(serial_)) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
@@ -117,6 +118,26 @@ SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
     serial_ = ctx.serial();
     SDL_SetTextureScaleMode(texture_, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return texture_;
+}
+
+void Texture2D::keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds) {
+    keptValid_ = false;
+    if (!renderTarget_ || !texture_ || serial_ != ctx.serial()) return;
+    if (!kept_) {
+        kept_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!kept_) return;
+    }
+    SDL_Rect area{0, 0, 0, 0};
+    const SDL_Rect whole{0, 0, width_, height_};
+    if (bounds.w > 0 && bounds.h > 0 && SDL_IntersectRect(&bounds, &whole, &area) &&
+        !ctx.readTargetPixels(area, kept_.get()))
+        return;
+    keptSpans_ = rowSpans(kept_.get(), area);
+    keptValid_ = true;
+}
+
+const SDL_Surface* Texture2D::keptPixels(const RenderContext& ctx) const {
+    return keptValid_ && serial_ == ctx.serial() ? kept_.get() : nullptr;
 }
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/AlphaBlend.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/SdlHandles.h"
@@ -44,6 +46,16 @@ public:
     /// The kept pixels (nullptr for render targets).
     SDL_Surface* surface() const { return surface_.get(); }
 
+    /// Render targets drawn on the headless surface: a copy of their pixels, read back
+    /// when drawing into them ends (only inside `bounds`, outside which they are clear),
+    /// with each row's spans, so that showing them composes straight into the surface.
+    void keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds);
+    /// Forgets the copy (its pixels are about to change, or no longer match).
+    void dropTargetPixels() { keptValid_ = false; }
+    /// The copy and its spans, or nullptr when there is none for this context.
+    const SDL_Surface* keptPixels(const RenderContext& ctx) const;
+    const std::vector<RowSpan>& keptSpans() const { return keptSpans_; }
+
 private:
     Texture2D() = default;
     void dropTexture();
@@ -57,6 +69,9 @@ private:
     SDL_Rect contentBounds_{0, 0, 0, 0};
     bool renderTarget_ = false;
     bool linear_ = true;
+    SurfacePtr kept_;  // render targets: see keepTargetPixels
+    std::vector<RowSpan> keptSpans_;
+    bool keptValid_ = false;
 };
 
 }  // namespace engine
