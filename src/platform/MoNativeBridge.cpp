@@ -18,12 +18,6 @@
 namespace platform {
 
 namespace {
-void vibrate(VibrationPattern pattern) {
-    const std::string_view name = vibrationMethodName(pattern);
-    MK_LOG("vibrate: %.*s", static_cast<int>(name.size()), name.data());
-    if (const auto& observer = DesktopBridge::state().vibrationObserver) observer(pattern);
-}
-
 // The button a headless box answers with, as a player taking the first offer would.
 int headlessAnswer(const bridge::ButtonTexts& texts) {
     if (const auto& answer = DesktopBridge::state().messageBoxAnswer) return *answer;
@@ -66,12 +60,11 @@ std::optional<int> showWithSdl(const std::string& title, const std::string& mess
 bool unameOf(utsname& info) { return uname(&info) == 0; }
 }  // namespace
 
-void MoNativeBridge::vibrateShort() { vibrate(VibrationPattern::Short); }
-void MoNativeBridge::vibrateMiddle() { vibrate(VibrationPattern::Middle); }
-void MoNativeBridge::vibrateLong() { vibrate(VibrationPattern::Long); }
-void MoNativeBridge::vibrateVeryLong() { vibrate(VibrationPattern::VeryLong); }
-void MoNativeBridge::vibrateShortOnContinue() { vibrate(VibrationPattern::ShortOnContinue); }
-void MoNativeBridge::vibrateLongOnContinue() { vibrate(VibrationPattern::LongOnContinue); }
+void bridge::vibrate(VibrationPattern pattern) {
+    const std::string_view name = vibrationMethodName(pattern);
+    MK_LOG("vibrate: %.*s", static_cast<int>(name.size()), name.data());
+    if (const auto& observer = DesktopBridge::state().vibrationObserver) observer(pattern);
+}
 
 std::string MoNativeBridge::getDeviceName() {
     // The kind of machine, never its host name: the text goes into support mails.
@@ -112,12 +105,6 @@ void MoNativeBridge::clearLocalNotification(int kind) {
 }
 
 void MoNativeBridge::messageBox(MessageBoxCallback callback, const std::string& title,
-                                const std::string& message, int buttons) {
-    messageBox(std::move(callback), title, message, buttons, bridge::kDefaultFirstText,
-               bridge::kDefaultSecondText);
-}
-
-void MoNativeBridge::messageBox(MessageBoxCallback callback, const std::string& title,
                                 const std::string& message, int buttons,
                                 const std::string& firstText, const std::string& secondText) {
     bridge::storeMessageBoxCallback(std::move(callback));
@@ -141,7 +128,5 @@ void MoNativeBridge::copyText(const std::string& text) {
     DesktopBridge::state().clipboardFallback = text;
 }
 
-std::string MoNativeBridge::getCachePath() { return bridge::writableAssetsPath(); }
-std::string MoNativeBridge::getUserDataFilePath() { return bridge::writableAssetsPath(); }
 
 }  // namespace platform

@@ -54,8 +54,31 @@ void answerMessageBox(int button) {
     if (callback) callback(static_cast<MoNativeBridge::Button>(button));
 }
 
+}  // namespace platform::bridge
+
+// The bridge's members that are the same on every platform.
+namespace platform {
+
+namespace {
 std::string writableAssetsPath() {
     return engine::FileUtils::getInstance()->getWritablePath() + "assets" + "/";
 }
+}  // namespace
 
-}  // namespace platform::bridge
+void MoNativeBridge::vibrateShort() { bridge::vibrate(VibrationPattern::Short); }
+void MoNativeBridge::vibrateMiddle() { bridge::vibrate(VibrationPattern::Middle); }
+void MoNativeBridge::vibrateLong() { bridge::vibrate(VibrationPattern::Long); }
+void MoNativeBridge::vibrateVeryLong() { bridge::vibrate(VibrationPattern::VeryLong); }
+void MoNativeBridge::vibrateShortOnContinue() { bridge::vibrate(VibrationPattern::ShortOnContinue); }
+void MoNativeBridge::vibrateLongOnContinue() { bridge::vibrate(VibrationPattern::LongOnContinue); }
+
+void MoNativeBridge::messageBox(MessageBoxCallback callback, const std::string& title,
+                                const std::string& message, int buttons) {
+    messageBox(std::move(callback), title, message, buttons, bridge::kDefaultFirstText,
+               bridge::kDefaultSecondText);
+}
+
+std::string MoNativeBridge::getCachePath() { return writableAssetsPath(); }
+std::string MoNativeBridge::getUserDataFilePath() { return writableAssetsPath(); }
+
+}  // namespace platform

@@ -49,7 +49,8 @@ void storeMessageBoxCallback(MoNativeBridge::MessageBoxCallback callback);
 /// The callback may show the next box, replacing itself while it runs.
 void answerMessageBox(int button);
 
-std::string writableAssetsPath();
+/// What each platform does for a vibration pattern (defined beside its bridge).
+void vibrate(VibrationPattern pattern);
 
 }  // namespace bridge
 }  // namespace platform

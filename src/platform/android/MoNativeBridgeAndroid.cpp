@@ -130,22 +130,17 @@ void callActivityVoid(const char* method) {
     call.callVoid();
 }
 
-void vibrate(VibrationPattern pattern) {
+}  // namespace
+
+void bridge::vibrate(VibrationPattern pattern) {
     const std::string name(vibrationMethodName(pattern));
     callActivityVoid(name.c_str());
 }
-}  // namespace
 
 namespace android {
 void setJavaVM(JavaVM* vm) { javaVM() = vm; }
 }  // namespace android
 
-void MoNativeBridge::vibrateShort() { vibrate(VibrationPattern::Short); }
-void MoNativeBridge::vibrateMiddle() { vibrate(VibrationPattern::Middle); }
-void MoNativeBridge::vibrateLong() { vibrate(VibrationPattern::Long); }
-void MoNativeBridge::vibrateVeryLong() { vibrate(VibrationPattern::VeryLong); }
-void MoNativeBridge::vibrateShortOnContinue() { vibrate(VibrationPattern::ShortOnContinue); }
-void MoNativeBridge::vibrateLongOnContinue() { vibrate(VibrationPattern::LongOnContinue); }
 
 std::string MoNativeBridge::getDeviceName() {
     return StaticCall(kUtilityClass, "getDeviceName", kStringSignature).callString();
@@ -183,12 +178,6 @@ void MoNativeBridge::clearLocalNotification(int kind) {
 }
 
 void MoNativeBridge::messageBox(MessageBoxCallback callback, const std::string& title,
-                                const std::string& message, int buttons) {
-    messageBox(std::move(callback), title, message, buttons, bridge::kDefaultFirstText,
-               bridge::kDefaultSecondText);
-}
-
-void MoNativeBridge::messageBox(MessageBoxCallback callback, const std::string& title,
                                 const std::string& message, int buttons,
                                 const std::string& firstText, const std::string& secondText) {
     bridge::storeMessageBoxCallback(std::move(callback));
@@ -210,8 +199,6 @@ void MoNativeBridge::copyText(const std::string& text) {
     if (javaText.ok()) call.callVoid(javaText.get());
 }
 
-std::string MoNativeBridge::getCachePath() { return bridge::writableAssetsPath(); }
-std::string MoNativeBridge::getUserDataFilePath() { return bridge::writableAssetsPath(); }
 
 }  // namespace platform
 
