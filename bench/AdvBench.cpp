@@ -6,7 +6,7 @@
 #include <string>
 
 #include "adv/AdvGame.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/Disassembler.h"
 

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/Actions.h"
-#include "engine/Director.h"
-#include "engine/Layer.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/actions/Actions.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/HeadlessSurface.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/LayoutReader.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Director.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/TableView.h"
 
 #include <SDL2/SDL.h>

@@ -4,8 +4,8 @@
 #include "adv/AdvGame.h"
 #include "adv/ExprOps.h"
 #include "app/MoCommonUtil.h"
-#include "engine/Clock.h"
-#include "engine/Random.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 
 namespace op = adv::opcode;
 

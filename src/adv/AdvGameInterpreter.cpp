@@ -2,7 +2,7 @@
 #include "adv/AdvGame.h"
 #include "adv/ExprOps.h"
 #include "adv/OpcodeTable.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "adv/Protagonist.h"
 #include "app/MoCommonUtil.h"
 #include "app/MoGlobalData.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace {
 

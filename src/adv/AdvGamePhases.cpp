@@ -7,7 +7,7 @@
 // followed by text costs no extra frame; a menu result continues at its target
 // from the next frame on.
 #include "adv/AdvGame.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 void AdvGame::update(float) {
     using namespace adv;

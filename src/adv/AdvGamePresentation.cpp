@@ -7,7 +7,7 @@
 #include "adv/AdvGame.h"
 #include "adv/OpcodeTable.h"
 #include "app/MoCommonUtil.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace op = adv::opcode;
 

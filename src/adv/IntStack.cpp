@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 IntStack::IntStack(int capacity, const char* name)
     : storage_(new int[static_cast<std::size_t>(std::max(capacity, 0))]()), capacity_(std::max(capacity, 0)), name_(name) {}

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 
 namespace {
 constexpr int kMaxBgmNo = 9;

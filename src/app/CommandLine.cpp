@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 #include <array>
 #include <charconv>

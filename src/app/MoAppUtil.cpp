@@ -2,9 +2,9 @@
 
 #include "app/AudioHelper.h"
 #include "app/MoCommonUtil.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/ZipArchive.h"
+#include "engine/io/FileUtils.h"
+#include "engine/nodes/Label.h"
+#include "engine/io/ZipArchive.h"
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>

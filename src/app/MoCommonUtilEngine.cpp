@@ -2,11 +2,11 @@
 // numbers drawn with digit pictures.
 #include "app/MoCommonUtil.h"
 
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/NodeUtils.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/NodeUtils.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/input/Touch.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Text files read as lines and as comma-separated rows.
 #include "app/MoCommonUtil.h"
 
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 std::vector<std::string> MoCommonUtil::loadTxt(const std::string& path) {
     std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);

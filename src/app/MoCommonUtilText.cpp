@@ -1,7 +1,7 @@
 // Character-set conversion and integer to text.
 #include "app/MoCommonUtil.h"
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The server's time, carried forward by the local clock.
 #include "app/MoCommonUtil.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 
 #include <mutex>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/MoSettings.h"
 
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/Log.h"
+#include "engine/io/SettingsStore.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/DesktopBridge.h"
 #include "platform/DeviceId.h"
 

@@ -1,7 +1,7 @@
 #include "platform/MoNativeBridgeShared.h"
 
-#include "engine/FileUtils.h"
-#include "engine/SettingsStore.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
 
 namespace platform::bridge {
 

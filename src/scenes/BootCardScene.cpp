@@ -1,8 +1,8 @@
 #include "scenes/BootCardScene.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
 
 BootCardScene* BootCardScene::create() {
     auto* scene = new BootCardScene();

@@ -1,8 +1,8 @@
 #include "stage/MoInputBlockLayer.h"
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/LayoutReader.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/EventDispatcher.h"
+#include "engine/layout/LayoutReader.h"
 
 MoInputBlockLayer* MoInputBlockLayer::create(bool withIndicator) {
     auto* layer = new MoInputBlockLayer(withIndicator);

@@ -2,10 +2,10 @@
 // A full-screen overlay that, while valid, dims the screen, swallows every
 // touch and may show the animated load indicator. Scenes lock input with it
 // during loading and scene changes.
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/base/RefPtr.h"
 
 class MoInputBlockLayer : public engine::Layer {
 public:

@@ -1,7 +1,7 @@
 #include "stage/ScrollBarView.h"
 
-#include "engine/Scale9Sprite.h"
-#include "engine/ScaleTo.h"
+#include "engine/nodes/Scale9Sprite.h"
+#include "engine/actions/ScaleTo.h"
 #include "engine/ui/ScrollView.h"
 
 namespace {

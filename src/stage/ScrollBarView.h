@@ -2,7 +2,7 @@
 // A knob beside a scroll view that shows where the view is scrolled and how
 // much of the content shows; it collapses a moment after scrolling stops and
 // unfolds on the next refresh. It lives in the scroll view's parent.
-#include "engine/LayerColor.h"
+#include "engine/nodes/LayerColor.h"
 
 namespace engine {
 class Scale9Sprite;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ScriptFixture.h"
-#include "engine/Clock.h"
-#include "engine/Random.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "ScriptFixture.h"
 #include "app/MoCommonUtil.h"
 #include "app/MoGlobalData.h"
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace {
 

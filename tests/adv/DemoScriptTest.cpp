@@ -7,7 +7,7 @@
 
 #include "ScriptFixture.h"
 #include "app/MoGlobalData.h"
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "mirokan-script/Checker.h"
 
 namespace {

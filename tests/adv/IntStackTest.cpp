@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "adv/IntStack.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

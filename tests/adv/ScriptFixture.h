@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adv/AdvGame.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "mirokan-script/Assembler.h"
 
 class ScriptFixture : public ::testing::Test {

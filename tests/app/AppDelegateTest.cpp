@@ -3,9 +3,9 @@
 #include "app/AudioHelper.h"
 #include "app/MoGlobalData.h"
 #include "app/TempFolder.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/SettingsStore.h"
+#include "engine/nodes/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
 #include "platform/VibrateManager.h"
 
 #include <filesystem>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioEngine.h"
-#include "engine/AudioRecordingBackend.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioRecordingBackend.h"
 
 using engine::AudioEngine;
 using engine::AudioRecordingBackend;

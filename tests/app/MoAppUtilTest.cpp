@@ -1,8 +1,8 @@
 #include "app/MoAppUtil.h"
 
 #include "app/AudioHelper.h"
-#include "engine/HeadlessSurface.h"
-#include "engine/Label.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/nodes/Label.h"
 #include "engine/RenderTestSupport.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/StageFixture.h"

@@ -3,11 +3,11 @@
 #include "app/TempFolder.h"
 
 #include "engine/EngineFixture.h"
-#include "engine/FileUtils.h"
-#include "engine/Node.h"
+#include "engine/io/FileUtils.h"
+#include "engine/nodes/Node.h"
 #include "engine/RenderTestSupport.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/input/Touch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "app/MoCommonUtil.h"
 
 #include "app/TempFolder.h"
-#include "engine/Clock.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/base/Clock.h"
+#include "engine/nodes/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/base/Log.h"
 
 #include <climits>
 #include <gtest/gtest.h>

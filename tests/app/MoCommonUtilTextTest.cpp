@@ -1,6 +1,6 @@
 #include "app/MoCommonUtil.h"
 
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/MoSettings.h"
 
 #include "app/TempFolder.h"
-#include "engine/SettingsStore.h"
+#include "engine/io/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // A running scene and a clean Director for every engine test.
 #include <gtest/gtest.h>
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/Scene.h"
 
 namespace enginetest {
 

@@ -1,7 +1,7 @@
 #include "RenderNodeFixture.h"
 
-#include "engine/Log.h"
-#include "engine/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 
 namespace rendertest {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "RenderTestSupport.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/HeadlessSurface.h"
-#include "engine/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/nodes/Scene.h"
 
 namespace rendertest {
 

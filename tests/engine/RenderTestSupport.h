@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Geometry.h"
-#include "engine/RenderContext.h"
-#include "engine/SdlHandles.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/SdlHandles.h"
 
 namespace rendertest {
 

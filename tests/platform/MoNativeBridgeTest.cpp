@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/TempFolder.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/SettingsStore.h"
+#include "engine/io/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/io/SettingsStore.h"
 #include "platform/DesktopBridge.h"
 #include "platform/DeviceId.h"
 

@@ -1,9 +1,9 @@
 #include "stage/MoInputBlockLayer.h"
 
-#include "engine/FileUtils.h"
-#include "engine/HeadlessSurface.h"
+#include "engine/io/FileUtils.h"
+#include "engine/window/HeadlessSurface.h"
 #include "engine/RenderTestSupport.h"
-#include "engine/LayoutTimeline.h"
+#include "engine/layout/LayoutTimeline.h"
 #include "engine/ui/Button.h"
 
 #include <algorithm>

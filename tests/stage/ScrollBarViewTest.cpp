@@ -1,10 +1,10 @@
 #include "stage/ScrollBarView.h"
 
-#include "engine/Action.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessSurface.h"
+#include "engine/nodes/Action.h"
+#include "engine/io/FileUtils.h"
+#include "engine/window/HeadlessSurface.h"
 #include "engine/RenderTestSupport.h"
-#include "engine/Scale9Sprite.h"
+#include "engine/nodes/Scale9Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/StageFixture.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 
-#include "engine/Label.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Sprite.h"
 
 namespace engine::ui {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/ClippingArea.h"
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Node.h"
+#include "engine/nodes/ClippingRectangleNode.h"
+#include "engine/nodes/Node.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Nodes that clip what is drawn below them, and the hit test that honours
 // every clip above a node: a touch on a part scrolled out of view hits nothing.
-#include "engine/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Node;

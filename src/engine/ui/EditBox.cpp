@@ -1,8 +1,8 @@
 #include "engine/ui/EditBox.h"
 
-#include "engine/Label.h"
-#include "engine/Scale9Sprite.h"
-#include "engine/TextInput.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Scale9Sprite.h"
+#include "engine/input/TextInput.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/ui/RadioButton.h"
 
-#include "engine/Sprite.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/ui/RadioButtonGroup.h"
 
 namespace engine::ui {

@@ -2,7 +2,7 @@
 // Radio buttons of which at most one is selected. The group is a node of its
 // own (added to the layout like any other); it keeps its buttons alive while
 // they belong to it, but they are drawn wherever their own parent puts them.
-#include "engine/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/RadioButton.h"
 
 #include <functional>

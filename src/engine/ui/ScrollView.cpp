@@ -1,8 +1,8 @@
 #include "engine/ui/ScrollView.h"
 
-#include "engine/Action.h"
-#include "engine/RenderContext.h"
-#include "engine/Touch.h"
+#include "engine/nodes/Action.h"
+#include "engine/render/RenderContext.h"
+#include "engine/input/Touch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/Touch.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/ClippingArea.h"
 
 #include <algorithm>

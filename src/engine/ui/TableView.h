@@ -3,7 +3,7 @@
 // data source only when they come into view; cells that leave the view are
 // taken out and kept for reuse (dequeueCell), so the number of live cells stays
 // bounded by what the view shows.
-#include "engine/RefPtr.h"
+#include "engine/base/RefPtr.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TableViewCell.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // One row of a table view; its index is set by the table.
-#include "engine/Node.h"
+#include "engine/nodes/Node.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A text label as a widget: a TrueType label whose measured size is the
 // widget's content size. Not touchable unless asked.
-#include "engine/Label.h"
+#include "engine/nodes/Label.h"
 #include "engine/ui/Widget.h"
 
 #include <string>

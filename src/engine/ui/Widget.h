@@ -6,9 +6,9 @@
 // clipping ancestor. One that does not swallow lets the same touch go on to the
 // scroll view beneath it; when that view starts scrolling it cancels the touch
 // here, and the widget reports CANCELED and ignores the rest of that touch.
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Node.h"
+#include "engine/base/RefPtr.h"
 
 #include <functional>
 

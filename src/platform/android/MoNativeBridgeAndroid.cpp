@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/MoNativeBridge.h"
 #include "platform/MoNativeBridgeShared.h"
 #include "platform/Utf16.h"

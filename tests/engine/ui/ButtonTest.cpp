@@ -1,10 +1,10 @@
 #include "StageFixture.h"
 
-#include "engine/ClippingRectangleNode.h"
-#include "engine/Director.h"
-#include "engine/Texture2D.h"
-#include "engine/Touch.h"
-#include "engine/Sprite.h"
+#include "engine/nodes/ClippingRectangleNode.h"
+#include "engine/nodes/Director.h"
+#include "engine/render/Texture2D.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 

@@ -1,8 +1,8 @@
 #include "StageFixture.h"
 
-#include "engine/Label.h"
+#include "engine/nodes/Label.h"
 #include "engine/ui/EditBox.h"
-#include "engine/TextInput.h"
+#include "engine/input/TextInput.h"
 
 using engine::Size;
 using engine::Vec2;

@@ -1,8 +1,8 @@
 #include "StageFixture.h"
 
-#include "engine/Action.h"
-#include "engine/HeadlessSurface.h"
-#include "engine/LayerColor.h"
+#include "engine/nodes/Action.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/RenderTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"

@@ -1,6 +1,6 @@
 #include "StageFixture.h"
 
-#include "engine/Action.h"
+#include "engine/nodes/Action.h"
 #include "engine/ui/ScrollView.h"
 
 using engine::Size;

@@ -1,9 +1,9 @@
 #include "StageFixture.h"
 
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Director.h"
 #include "engine/RenderTestSupport.h"
-#include "engine/TextureCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <ostream>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
-#include "engine/Scene.h"
+#include "engine/base/Geometry.h"
+#include "engine/nodes/Scene.h"
 #include "engine/ui/Widget.h"
 
 namespace uitest {

@@ -1,7 +1,7 @@
 #include "StageFixture.h"
 
-#include "engine/HeadlessSurface.h"
-#include "engine/LayoutReader.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/RenderTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"

@@ -1,0 +1,13 @@
+#include "engine/actions/DelayTime.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    auto* action = new DelayTime(duration);
+    action->autorelease();
+    return action;
+}
+
+void DelayTime::update(float) {}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/input/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+static_assert([] {
+    for (std::size_t i = 0; i < InputScript::kEvents.size(); ++i)
+        if (static_cast<std::size_t>(InputScript::kEvents[i].kind) != i) return false;
+    return true;
+}(), "the event table is indexed by InputEventKind");
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Takes the next blank-separated word off the front of s.
+std::string_view nextWord(std::string_view& s) {
+    s = trim(s);
+    std::size_t end = 0;
+    while (end < s.size() && !isBlank(s[end])) ++end;
+    std::string_view word = s.substr(0, end);
+    s.remove_prefix(end);
+    return word;
+}
+
+std::optional<float> number(std::string_view word) {
+    float value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// "\n" becomes a line break and "\\" a backslash; any other backslash stays as it is.
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == '\\')) {
+            out += s[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Parses one line into `out`; an error message when it is malformed.
+std::string parseLine(std::string_view line, InputEvent& out) {
+    std::string_view rest = line;
+    std::string_view frameWord = nextWord(rest);
+    std::uint64_t frame = 0;
+    auto [end, ec] = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), frame);
+    if (ec != std::errc() || end != frameWord.data() + frameWord.size() || frame == 0)
+        return "\"" + std::string(frameWord) + "\" is not a frame number (1 or more)";
+    std::string_view name = nextWord(rest);
+    if (name.empty()) return "an event is missing after the frame number";
+    auto row = std::find_if(InputScript::kEvents.begin(), InputScript::kEvents.end(),
+                             [&](const InputScript::EventRow& e) { return e.name == name; });
+    if (row == InputScript::kEvents.end()) return "unknown event \"" + std::string(name) + "\"";
+    out.frame = frame;
+    out.kind = row->kind;
+    switch (row->args) {
+        case InputScript::Args::None:
+            if (!trim(rest).empty()) return std::string(name) + " takes no arguments";
+            break;
+        case InputScript::Args::Point: {
+            auto x = number(nextWord(rest));
+            auto y = number(nextWord(rest));
+            if (!x || !y || !trim(rest).empty()) return std::string(name) + " needs two numbers: X Y";
+            if (*x < 0 || *x > kDesignWidth || *y < 0 || *y > kDesignHeight)
+                return "point (" + std::to_string(*x) + ", " + std::to_string(*y) +
+                       ") is outside the 1334 x 750 design area";
+            out.point = {*x, kDesignHeight - *y};
+            break;
+        }
+        case InputScript::Args::Rest: {
+            // Exactly one separator after the event name; the rest is the argument, spaces included.
+            std::string_view arg = rest.empty() ? rest : rest.substr(1);
+            if (!arg.empty() && arg.back() == '\r') arg.remove_suffix(1);
+            if (row->kind == InputEventKind::Shot) arg = trim(arg);
+            if (arg.empty()) return std::string(name) + " needs an argument";
+            out.text = row->kind == InputEventKind::Text ? unescape(arg) : std::string(arg);
+            break;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+InputScript InputScript::parse(std::string_view text, const std::string& fileName) {
+    InputScript script;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        start = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNumber;
+        std::string_view content = trim(line);
+        if (content.empty() || content.front() == '#') continue;
+        InputEvent event;
+        event.line = lineNumber;
+        // Leading blanks are not part of a text argument's separator.
+        std::string problem = parseLine(line.substr(static_cast<std::size_t>(content.data() - line.data())), event);
+        if (!problem.empty()) {
+            ++script.malformed_;
+            MK_LOG("%s:%d: %s; line skipped", fileName.c_str(), lineNumber, problem.c_str());
+            continue;
+        }
+        script.events_.push_back(std::move(event));
+    }
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        MK_LOG("input: cannot read \"%s\"", path.c_str());
+        return std::nullopt;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    return parse(all.str(), path);
+}
+
+std::vector<const InputEvent*> InputScript::eventsFor(std::uint64_t frame) const {
+    auto first = std::lower_bound(events_.begin(), events_.end(), frame,
+                                  [](const InputEvent& e, std::uint64_t f) { return e.frame < f; });
+    std::vector<const InputEvent*> out;
+    for (auto it = first; it != events_.end() && it->frame == frame; ++it) out.push_back(&*it);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/io/FileUtils.h"
+
+#include "engine/base/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool statIs(const std::string& path, bool wantDirectory) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+    return wantDirectory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() = default;
+
+void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withSlash(dir); }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+
+std::string FileUtils::findExisting(const std::string& name, bool wantDirectory) const {
+    if (name.empty()) return "";
+    if (isAbsolute(name)) return statIs(name, wantDirectory) ? name : "";
+    for (const auto& searchPath : searchPaths_) {
+        std::string base = isAbsolute(searchPath) ? withSlash(searchPath)
+                                                  : resourceRoot_ + withSlash(searchPath);
+        std::string candidate = base + name;
+        if (statIs(candidate, wantDirectory)) return candidate;
+    }
+    std::string candidate = resourceRoot_ + name;
+    return statIs(candidate, wantDirectory) ? candidate : "";
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    return findExisting(name, false);
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<unsigned char> bytes;
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        MK_LOG("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return bytes;
+    }
+    unsigned char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(f)) {
+        MK_LOG("FileUtils: read error in %s after %zu bytes", path.c_str(), bytes.size());
+        bytes.clear();
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    auto bytes = getDataFromFile(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !findExisting(name, false).empty(); }
+
+bool FileUtils::isDirectoryExist(const std::string& name) const { return !findExisting(name, true).empty(); }
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) return false;
+    std::string partial;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        partial = path.substr(0, next);
+        if (!partial.empty() && !statIs(partial, true)) {
+            if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+                MK_LOG("FileUtils: cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
+                return false;
+            }
+        }
+        pos = next + 1;
+    }
+    return statIs(path, true);
+}
+
+std::string FileUtils::getWritablePath() {
+    if (writablePath_.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        // A relative XDG_DATA_HOME is invalid by its own rules and is ignored.
+        if (xdg && xdg[0] == '/')
+            writablePath_ = withSlash(xdg) + "mirokan/";
+        else
+            writablePath_ = withSlash(homeFolder()) + ".local/share/mirokan/";
+    }
+    if (!statIs(writablePath_, true)) createDirectory(writablePath_);
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) const {
+    if (path.empty() || path.back() == '/') return false;
+    const std::string folder = folderOf(path);
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        MK_LOG("FileUtils: cannot create a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    auto fail = [&](const char* step) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        MK_LOG("FileUtils: writing %s failed at %s: %s", path.c_str(), step, std::strerror(err));
+        return false;
+    };
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (writeFault_ == WriteFault::Write) errno = ENOSPC;
+    if (writeFault_ == WriteFault::Write || !writeAll(fd, bytes, size)) return fail("write");
+    if (writeFault_ == WriteFault::Sync) errno = EIO;
+    if (writeFault_ == WriteFault::Sync || ::fsync(fd) != 0) return fail("fsync");
+    int closeResult = ::close(fd);
+    fd = -1;
+    if (closeResult != 0) return fail("close");
+    if (writeFault_ == WriteFault::Rename) errno = EXDEV;
+    if (writeFault_ == WriteFault::Rename || ::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    // The rename itself is durable only once the folder's entry is on disk.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace engine

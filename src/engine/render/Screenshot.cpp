@@ -1,0 +1,35 @@
+#include "engine/render/Screenshot.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <system_error>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+bool savePngAtomically(SDL_Surface* surface, const std::string& path) {
+    if (!surface || path.empty()) {
+        MK_LOG("screenshot: nothing to write to \"%s\"", path.c_str());
+        return false;
+    }
+    std::string temporary = path + ".part";
+    if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
+        MK_LOG("screenshot: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        MK_LOG("screenshot: cannot rename \"%s\" to \"%s\": %s", temporary.c_str(), path.c_str(),
+               ec.message().c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

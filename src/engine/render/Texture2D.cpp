@@ -1,0 +1,143 @@
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/RenderContext.h"
+
+namespace engine {
+
+namespace {
+
+struct AlphaScan {
+    bool opaque = true;
+    SDL_Rect bounds{0, 0, 0, 0};  // of every pixel that is not fully transparent
+};
+
+AlphaScan scanAlpha(const SDL_Surface* s) {
+    AlphaScan scan;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) +
+                          static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            std::uint32_t px;
+            std::memcpy(&px, row + static_cast<std::size_t>(x) * 4, sizeof px);
+            const std::uint32_t alpha = px >> 24;
+            if (alpha != 0xFF) scan.opaque = false;
+            if (alpha == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 >= 0) scan.bounds = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return scan;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
+    if (!surface) return nullptr;
+    SurfacePtr pixels = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? std::move(surface)
+                            : toArgb8888(surface.get());
+    if (!pixels) {
+        MK_LOG("texture: cannot convert pixels: %s", SDL_GetError());
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->width_ = pixels->w;
+    t->height_ = pixels->h;
+    SDL_LockSurface(pixels.get());
+    const AlphaScan scan = scanAlpha(pixels.get());
+    SDL_UnlockSurface(pixels.get());
+    t->opaque_ = scan.opaque;
+    t->contentBounds_ = scan.bounds;
+    if (scan.opaque) {
+        // Without an alpha channel the software renderer fades by opacity on its fast path.
+        if (SurfacePtr rgb{SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_RGB888, 0)})
+            pixels = std::move(rgb);
+    }
+    t->surface_ = std::move(pixels);
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        MK_LOG("texture: render target of %dx%d refused", width, height);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    t->width_ = width;
+    t->height_ = height;
+    t->renderTarget_ = true;
+    t->autorelease();
+    return t;
+}
+
+Texture2D::~Texture2D() { dropTexture(); }
+
+void Texture2D::dropTexture() {
+    keptValid_ = false;
+    // A renderer frees its textures itself when it goes; only a live one's are ours to free.
+    if (texture_ && RenderContext::isAlive(serial_)) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    serial_ = 0;
+}
+
+void Texture2D::setLinearFilter(bool linear) {
+    linear_ = linear;
+    if (texture_ && RenderContext::isAlive(serial_))
+        SDL_SetTextureScaleMode(texture_, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
+    if (texture_ && serial_ == ctx.serial()) return texture_;
+    dropTexture();
+    if (renderTarget_) {
+        texture_ = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     width_, height_);
+        if (texture_) {
+            serial_ = ctx.serial();
+            contentBounds_ = {0, 0, 0, 0};  // a new texture starts empty
+            ctx.pushTarget(texture_, width_, height_);
+            ctx.clear({0, 0, 0, 0});
+            ctx.popTarget();
+        }
+    } else if (surface_) {
+        texture_ = SDL_CreateTextureFromSurface(ctx.renderer(), surface_.get());
+    }
+    if (!texture_) {
+        MK_LOG("texture: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
+        return nullptr;
+    }
+    serial_ = ctx.serial();
+    SDL_SetTextureScaleMode(texture_, linear_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture_;
+}
+
+void Texture2D::keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds) {
+    keptValid_ = false;
+    if (!renderTarget_ || !texture_ || serial_ != ctx.serial()) return;
+    if (!kept_) {
+        kept_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!kept_) return;
+    }
+    SDL_Rect area{0, 0, 0, 0};
+    const SDL_Rect whole{0, 0, width_, height_};
+    if (bounds.w > 0 && bounds.h > 0 && SDL_IntersectRect(&bounds, &whole, &area) &&
+        !ctx.readTargetPixels(area, kept_.get()))
+        return;
+    keptSpans_ = rowSpans(kept_.get(), area);
+    keptValid_ = true;
+}
+
+const SDL_Surface* Texture2D::keptPixels(const RenderContext& ctx) const {
+    return keptValid_ && serial_ == ctx.serial() ? kept_.get() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// A picture the renderer can draw. The pixels are kept in memory (ARGB8888,
+// straight alpha) and uploaded to whichever renderer draws them, on first use;
+// render-target textures live only in their renderer.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/AlphaBlend.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/SdlHandles.h"
+
+namespace engine {
+
+class RenderContext;
+
+class Texture2D : public Ref {
+public:
+    /// Takes the pixels (converted to ARGB8888). nullptr for a null surface. Autoreleased.
+    static Texture2D* createWithSurface(SurfacePtr surface);
+    /// A texture that render textures draw into, cleared to transparent. Autoreleased.
+    static Texture2D* createRenderTarget(int width, int height);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    /// True when every pixel is fully opaque: such pictures are copied without blending
+    /// (and kept without an alpha channel, which the software renderer fades fastest).
+    bool isOpaque() const { return opaque_; }
+    /// The part of the picture (pixels, top left) outside which every pixel is fully
+    /// transparent, so drawing can skip the rest. Render textures keep it up to date.
+    const SDL_Rect& getContentBounds() const { return contentBounds_; }
+    void setContentBounds(const SDL_Rect& bounds) { contentBounds_ = bounds; }
+    bool isRenderTarget() const { return renderTarget_; }
+
+    /// Linear (smooth) or nearest-pixel sampling when drawn scaled; linear by default.
+    void setLinearFilter(bool linear);
+    bool isLinearFilter() const { return linear_; }
+
+    /// The texture in this context's renderer, made (or remade for a new renderer) on demand.
+    /// nullptr if SDL cannot make it.
+    SDL_Texture* sdlTexture(RenderContext& ctx);
+    /// The kept pixels (nullptr for render targets).
+    SDL_Surface* surface() const { return surface_.get(); }
+
+    /// Render targets drawn on the headless surface: a copy of their pixels, read back
+    /// when drawing into them ends (only inside `bounds`, outside which they are clear),
+    /// with each row's spans, so that showing them composes straight into the surface.
+    void keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds);
+    /// Forgets the copy (its pixels are about to change, or no longer match).
+    void dropTargetPixels() { keptValid_ = false; }
+    /// The copy and its spans, or nullptr when there is none for this context.
+    const SDL_Surface* keptPixels(const RenderContext& ctx) const;
+    const std::vector<RowSpan>& keptSpans() const { return keptSpans_; }
+
+private:
+    Texture2D() = default;
+    void dropTexture();
+
+    SurfacePtr surface_;
+    SDL_Texture* texture_ = nullptr;  // owned by the renderer of context serial_
+    std::uint64_t serial_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool opaque_ = false;
+    SDL_Rect contentBounds_{0, 0, 0, 0};
+    bool renderTarget_ = false;
+    bool linear_ = true;
+    SurfacePtr kept_;  // render targets: see keepTargetPixels
+    std::vector<RowSpan> keptSpans_;
+    bool keptValid_ = false;
+};
+
+}  // namespace engine

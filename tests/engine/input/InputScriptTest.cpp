@@ -1,0 +1,124 @@
+#include "engine/input/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/RenderTestSupport.h"
+#include "engine/base/Log.h"
+
+using engine::InputEventKind;
+using engine::InputScript;
+using engine::Log;
+
+namespace {
+
+class InputScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::toCapture();
+        Log::clearCaptured();
+    }
+    void TearDown() override {
+        Log::clearCaptured();
+        Log::toStderr();
+    }
+};
+
+}  // namespace
+
+TEST_F(InputScriptTest, WellFormedLines) {
+    struct Case {
+        const char* line;
+        std::uint64_t frame;
+        InputEventKind kind;
+        float x, yUp;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1 tap 100 200", 1, InputEventKind::Tap, 100, 550, ""},
+        {"  30   down 0 0  ", 30, InputEventKind::Down, 0, 750, ""},
+        {"31 move 1334 750", 31, InputEventKind::Move, 1334, 0, ""},
+        {"32 up 667.5 375.25", 32, InputEventKind::Up, 667.5f, 374.75f, ""},
+        {"40 back", 40, InputEventKind::Back, 0, 0, ""},
+        {"50 text 名前 です", 50, InputEventKind::Text, 0, 0, "名前 です"},
+        {"51 text  two spaces", 51, InputEventKind::Text, 0, 0, " two spaces"},
+        {"52 text a\\nb\\\\c\\t", 52, InputEventKind::Text, 0, 0, "a\nb\\c\\t"},
+        {"60 shot out/title.png", 60, InputEventKind::Shot, 0, 0, "out/title.png"},
+        {"61 shot  my shot.png ", 61, InputEventKind::Shot, 0, 0, "my shot.png"},
+        {"99 quit\r", 99, InputEventKind::Quit, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        InputScript s = InputScript::parse(c.line, "t.txt");
+        ASSERT_EQ(s.events().size(), 1u) << c.line;
+        const auto& e = s.events()[0];
+        EXPECT_EQ(e.frame, c.frame) << c.line;
+        EXPECT_EQ(e.kind, c.kind) << c.line;
+        EXPECT_FLOAT_EQ(e.point.x, c.x) << c.line;
+        EXPECT_FLOAT_EQ(e.point.y, c.yUp) << c.line;
+        EXPECT_EQ(e.text, c.text) << c.line;
+    }
+    EXPECT_TRUE(Log::captured().empty());
+}
+
+TEST_F(InputScriptTest, MalformedLinesAreLoggedWithFileAndLineAndSkipped) {
+    struct Case {
+        const char* line;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"0 tap 1 1", "not a frame number"},
+        {"-3 back", "not a frame number"},
+        {"x tap 1 1", "not a frame number"},
+        {"12", "event is missing"},
+        {"5 tapp 1 1", "unknown event \"tapp\""},
+        {"5 TAP 1 1", "unknown event"},
+        {"5 tap 1", "two numbers"},
+        {"5 tap 1 2 3", "two numbers"},
+        {"5 tap a b", "two numbers"},
+        {"5 tap nan 1", "two numbers"},
+        {"5 tap 1335 10", "outside"},
+        {"5 down 10 -1", "outside"},
+        {"5 back now", "no arguments"},
+        {"5 quit 1", "no arguments"},
+        {"5 text", "needs an argument"},
+        {"5 shot   ", "needs an argument"},
+        {"99999999999999999999999 back", "not a frame number"},
+    };
+    for (const Case& c : cases) {
+        Log::clearCaptured();
+        std::string text = std::string("# header\n\n1 back\n") + c.line + "\n2 quit";
+        InputScript s = InputScript::parse(text, "play.txt");
+        EXPECT_EQ(s.events().size(), 2u) << c.line << ": the good lines still play";
+        EXPECT_EQ(s.malformedLines(), 1) << c.line;
+        ASSERT_EQ(Log::captured().size(), 1u) << c.line;
+        EXPECT_EQ(Log::captured()[0].rfind("play.txt:4: ", 0), 0u) << Log::captured()[0];
+        EXPECT_NE(Log::captured()[0].find(c.words), std::string::npos) << Log::captured()[0];
+    }
+}
+
+TEST_F(InputScriptTest, EventsAreOrderedByFrameKeepingFileOrderWithinAFrame) {
+    InputScript s = InputScript::parse("5 up 1 1\n2 down 1 1\n5 tap 2 2\n3 move 1 1\n5 back\n", "t");
+    ASSERT_EQ(s.events().size(), 5u);
+    EXPECT_EQ(s.lastFrame(), 5u);
+    auto five = s.eventsFor(5);
+    ASSERT_EQ(five.size(), 3u);
+    EXPECT_EQ(five[0]->kind, InputEventKind::Up);
+    EXPECT_EQ(five[1]->kind, InputEventKind::Tap);
+    EXPECT_EQ(five[2]->kind, InputEventKind::Back);
+    EXPECT_EQ(five[0]->line, 1);
+    EXPECT_TRUE(s.eventsFor(4).empty());
+    EXPECT_EQ(s.eventsFor(2).size(), 1u);
+    EXPECT_EQ(InputScript::parse("", "t").lastFrame(), 0u);
+}
+
+TEST_F(InputScriptTest, LoadReadsFilesAndReportsMissingOnes) {
+    std::string dir = rendertest::tempDir("InputScript.Load");
+    std::ofstream(dir + "/play.txt") << "1 tap 10 10\n2 quit\n";
+    auto s = InputScript::load(dir + "/play.txt");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->events().size(), 2u);
+    EXPECT_FALSE(InputScript::load(dir + "/missing.txt"));
+    ASSERT_EQ(Log::captured().size(), 1u);
+    EXPECT_NE(Log::captured()[0].find("missing.txt"), std::string::npos);
+}

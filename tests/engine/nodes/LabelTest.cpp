@@ -1,0 +1,239 @@
+#include "engine/nodes/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/RenderNodeFixture.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/FontLookup.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextRenderCache.h"
+
+using engine::Color4B;
+using engine::Label;
+using engine::Log;
+using engine::Rect;
+using engine::TextHAlignment;
+using rendertest::litBox;
+using rendertest::pixelAt;
+
+namespace {
+
+// The demo ships no such file: every label here shows the fontconfig stand-in.
+const char* const kFont = "fonts/Hannari.ttf";
+
+class LabelTest : public rendertest::RenderNodeTest {
+protected:
+    Label* add(const std::string& text, float size, float x, float y) {
+        Label* l = Label::createWithTTF(text, kFont, size);
+        l->setPosition(x, y);
+        scene_->addChild(l);
+        return l;
+    }
+};
+
+Rect boxOf(const Label* l) {
+    engine::Affine a = l->getNodeToWorldAffine();
+    engine::Size s = l->getContentSize();
+    return Rect(a.tx, a.ty, s.width * a.sx, s.height * a.sy);
+}
+
+}  // namespace
+
+TEST_F(LabelTest, JapaneseGlyphsAreDrawnInsideTheContentSize) {
+    Label* l = add("謎の館へようこそ。", 40, 667, 375);
+    engine::Size size = l->getContentSize();
+    EXPECT_GT(size.width, 9 * 30);
+    EXPECT_GT(size.height, 30);
+    auto f = frame();
+    auto lit = litBox(f.get(), 128);
+    Rect box = boxOf(l);
+    ASSERT_GT(lit.count, 500) << "the glyphs are drawn";
+    EXPECT_GE(lit.minX, box.minX());
+    EXPECT_LE(lit.maxX, box.maxX());
+    EXPECT_GE(lit.minY, box.minY());
+    EXPECT_LE(lit.maxY, box.maxY());
+    // The ink covers most of the measured width (a wrong measure would leave a gap).
+    EXPECT_GT(lit.maxX - lit.minX, 0.85f * size.width);
+}
+
+TEST_F(LabelTest, OutlineSurroundsTheTextInItsDarkerColour) {
+    Label* l = add("口", 60, 300, 300);
+    l->setTextColor({255, 255, 255, 255});
+    engine::Size plain = l->getContentSize();
+    l->enableOutline({0, 0, 160, 255}, 4);
+    EXPECT_EQ(l->getContentSize(), engine::Size(plain.width + 8, plain.height + 8));
+    auto f = frame({80, 80, 80, 255});
+    Rect box = boxOf(l);
+    auto isOutline = [](engine::PixelRgba p) { return p.b > 120 && p.r < 40 && p.g < 40; };
+    auto isText = [](engine::PixelRgba p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    EXPECT_GT(rendertest::countPixels(f.get(), box, isOutline), 100);
+    EXPECT_GT(rendertest::countPixels(f.get(), box, isText), 100);
+    // Walking in from the left along the middle row, the outline comes before the text.
+    float y = box.minY() + box.size.height / 2;
+    int firstOutline = -1, firstText = -1;
+    for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
+        auto p = pixelAt(f.get(), static_cast<float>(x) + 0.5f, y);
+        if (firstOutline < 0 && isOutline(p)) firstOutline = x;
+        if (firstText < 0 && isText(p)) firstText = x;
+    }
+    ASSERT_GE(firstOutline, 0);
+    ASSERT_GE(firstText, 0);
+    EXPECT_LT(firstOutline, firstText);
+    EXPECT_LT(pixelAt(f.get(), static_cast<float>(firstOutline) + 0.5f, y).r,
+              pixelAt(f.get(), static_cast<float>(firstText) + 0.5f, y).r);
+}
+
+TEST_F(LabelTest, ShowingWhatItAlreadyShowsRendersNothing) {
+    auto& cache = engine::TextRenderCache::getInstance();
+    Label* l = add("同じ文字", 30, 200, 200);
+    l->enableOutline({0, 0, 0, 255}, 2);
+    std::size_t before = cache.renderCount();
+    for (int i = 0; i < 10; ++i) {
+        l->setString("同じ文字");
+        l->setTextColor({255, 255, 255, static_cast<std::uint8_t>(255 - i)});  // opacity alone: no rendering
+        l->enableOutline({0, 0, 0, 255}, 2);
+        l->setPosition(200.0f + static_cast<float>(i), 200);
+        frame();
+    }
+    EXPECT_EQ(cache.renderCount(), before);
+    // A new colour renders once; colours shown before come from the cache.
+    l->setTextColor({255, 0, 0, 255});
+    l->enableOutline({0, 0, 90, 255}, 2);
+    EXPECT_EQ(cache.renderCount(), before + 2);
+    l->setTextColor({255, 255, 255, 255});
+    l->enableOutline({0, 0, 0, 255}, 2);
+    l->setTextColor({255, 0, 0, 255});
+    EXPECT_EQ(cache.renderCount(), before + 2);
+    l->setTextColor({255, 255, 255, 255});
+    before = cache.renderCount();
+    // Going back to an earlier text reuses its rendering too.
+    l->setString("別の文字");
+    std::size_t afterNew = cache.renderCount();
+    EXPECT_EQ(afterNew, before + 2) << "one rendering for the glyphs, one for the outline";
+    l->setString("同じ文字");
+    EXPECT_EQ(cache.renderCount(), afterNew);
+    // Two labels with the same one-character text share one rendering.
+    add("字", 30, 10, 10);
+    std::size_t once = cache.renderCount();
+    add("字", 30, 40, 10);
+    EXPECT_EQ(cache.renderCount(), once);
+}
+
+TEST_F(LabelTest, AlignmentPlacesLinesInTheWidth) {
+    struct Case {
+        TextHAlignment align;
+        float expectedCentre;  // of the ink, in points from the box's left (box 400 wide)
+    };
+    const Case cases[] = {
+        {TextHAlignment::LEFT, 15},
+        {TextHAlignment::CENTER, 200},
+        {TextHAlignment::RIGHT, 385},
+    };
+    for (const Case& c : cases) {
+        scene_->removeAllChildren();
+        Label* l = Label::createWithTTF("ＷＷ", kFont, 16, engine::Size(400, 0), c.align);
+        l->setAnchorPoint({0, 0});
+        l->setPosition(100, 100);
+        scene_->addChild(l);
+        EXPECT_EQ(l->getContentSize().width, 400);
+        auto f = frame();
+        auto lit = litBox(f.get(), 100);
+        ASSERT_GT(lit.count, 0);
+        float centre = (lit.minX + lit.maxX) / 2 - 100;
+        EXPECT_NEAR(centre, c.expectedCentre, 6) << static_cast<int>(c.align);
+    }
+}
+
+TEST_F(LabelTest, WidthWrapsJapaneseWithoutSpaces) {
+    Label* l = Label::createWithTTF("あいうえおかきくけこさしすせそたちつてと", kFont, 24,
+                                    engine::Size(200, 0));
+    l->setAnchorPoint({0, 0});
+    l->setPosition(50, 300);
+    scene_->addChild(l);
+    EXPECT_EQ(l->getStringNumLines(), 3);
+    EXPECT_EQ(l->getContentSize().width, 200);
+    EXPECT_NEAR(l->getContentSize().height, 2 * l->getLineHeight() + 24, 10);
+    auto f = frame();
+    auto lit = litBox(f.get(), 100);
+    EXPECT_LE(lit.maxX, 250);
+    EXPECT_GE(lit.minY, 300);
+    EXPECT_LE(lit.maxY, 300 + l->getContentSize().height);
+}
+
+TEST_F(LabelTest, MeasuredSizeGrowsWithTextAndFixedDimensionsHold) {
+    Label* two = add("AA", 20, 100, 100);
+    Label* four = add("AAAA", 20, 100, 200);
+    EXPECT_NEAR(four->getContentSize().width, 2 * two->getContentSize().width, 2);
+    EXPECT_EQ(four->getContentSize().height, two->getContentSize().height);
+    Label* empty = add("", 20, 100, 300);
+    EXPECT_EQ(empty->getContentSize(), engine::Size(0, 0));
+    empty->setDimensions(120, 40);
+    EXPECT_EQ(empty->getContentSize(), engine::Size(120, 40));
+    empty->setString("fits");
+    EXPECT_EQ(empty->getContentSize(), engine::Size(120, 40));
+}
+
+TEST_F(LabelTest, MissingAndBrokenInputsDrawWithoutCrashing) {
+    engine::FontLookup::resetForTesting();
+    Log::toCapture();
+    Log::clearCaptured();
+    add("代わりの書体", 30, 300, 300);
+    add("もう一つ", 30, 300, 200);
+    ASSERT_EQ(Log::captured().size(), 1u) << "the stand-in is announced once";
+    EXPECT_NE(Log::captured()[0].find(kFont), std::string::npos);
+    Label* bad = add(std::string("\xFF\xFE bad \xE3\x81", 9), 30, 300, 100);
+    EXPECT_GT(bad->getContentSize().width, 0);
+    for (float size : {-5.0f, 0.0f, std::nanf(""), 1e30f}) {
+        Label* odd = add("x", size, 10, 10);
+        EXPECT_GE(odd->getContentSize().height, 0) << size;
+        EXPECT_LT(odd->getContentSize().height, 1000) << size << ": clamped to 512 points";
+    }
+    auto f = frame();
+    EXPECT_GT(litBox(f.get(), 128).count, 100);
+}
+
+TEST_F(LabelTest, TextAndOutlineFadeTogetherOrApart) {
+    struct Case {
+        std::uint8_t textAlpha, outlineAlpha;
+        bool outlineShows, textShows;
+    };
+    const Case cases[] = {
+        {255, 255, true, true},  // drawn as one picture
+        {255, 0, false, true},   // apart: an invisible outline
+        {0, 255, true, false},   // apart: only the outline
+        {128, 128, true, true},  // one picture, half faded
+    };
+    for (const Case& c : cases) {
+        scene_->removeAllChildren();
+        Label* l = add("口", 60, 300, 300);
+        l->setTextColor({255, 255, 255, c.textAlpha});
+        l->enableOutline({0, 0, 255, c.outlineAlpha}, 4);
+        auto f = frame();
+        Rect box = boxOf(l);
+        auto blueish = [](engine::PixelRgba p) { return p.b > 60 && p.r < 30 && p.g < 30; };
+        auto whiteish = [](engine::PixelRgba p) { return p.r > 60 && p.g > 60 && p.b > 60; };
+        EXPECT_EQ(rendertest::countPixels(f.get(), box, blueish) > 100, c.outlineShows)
+            << int(c.textAlpha) << "/" << int(c.outlineAlpha);
+        EXPECT_EQ(rendertest::countPixels(f.get(), box, whiteish) > 100, c.textShows)
+            << int(c.textAlpha) << "/" << int(c.outlineAlpha);
+    }
+}
+
+TEST_F(LabelTest, TheRenderingCacheStaysWithinItsBudgetAndLabelsKeepTheirLines) {
+    auto& cache = engine::TextRenderCache::getInstance();
+    cache.purge();
+    Label* first = add("最初の行", 30, 300, 600);
+    const std::size_t onePicture = cache.pixelCount();
+    ASSERT_GT(onePicture, 0u);
+    cache.setPixelBudgetForTesting(onePicture * 3);
+    for (int i = 0; i < 10; ++i) add("行 " + std::to_string(i), 30, 300, 500.0f - 40.0f * static_cast<float>(i));
+    EXPECT_LE(cache.pixelCount(), onePicture * 3);
+    EXPECT_LT(cache.size(), 11u) << "older lines were dropped";
+    // The first label's line has left the cache but is still drawn from the label's own reference.
+    auto f = frame();
+    Rect box = boxOf(first);
+    EXPECT_GT(rendertest::countPixels(f.get(), box, [](engine::PixelRgba p) { return p.r > 128; }), 50);
+    cache.setPixelBudgetForTesting(engine::TextRenderCache::kPixelBudget);
+}

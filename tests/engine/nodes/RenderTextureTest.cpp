@@ -1,0 +1,152 @@
+#include "engine/nodes/RenderTexture.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/RenderNodeFixture.h"
+#include "engine/nodes/LayerColor.h"
+
+using engine::Color4B;
+using engine::RenderTexture;
+using engine::Sprite;
+using rendertest::near;
+using rendertest::pixelAt;
+
+using RenderTextureTest = rendertest::RenderNodeTest;
+
+namespace {
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+}  // namespace
+
+TEST_F(RenderTextureTest, ShowsTheSpritesComposedIntoIt) {
+    RenderTexture* rt = RenderTexture::create(200, 100);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->getContentSize(), engine::Size(200, 100));
+    Sprite* red = Sprite::create(png("red.png", 50, 50, kRed));
+    red->setPosition(25, 25);  // bottom-left of the texture
+    Sprite* blue = Sprite::create(png("blue.png", 50, 50, kBlue));
+    blue->setPosition(175, 75);  // top-right
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->render(red);
+    rt->end();
+    SDL_Rect b = rt->getTexture()->getContentBounds();
+    EXPECT_TRUE(b.x == 0 && b.y == 50 && b.w == 50 && b.h == 50) << "rows from the top: the bottom-left square";
+    rt->begin();
+    rt->render(blue);
+    rt->end();
+    b = rt->getTexture()->getContentBounds();
+    EXPECT_TRUE(b.x == 0 && b.y == 0 && b.w == 200 && b.h == 100) << "both squares";
+    rt->setPosition(400, 300);  // centred there: covers (300,250)-(500,350)
+    scene_->addChild(rt);
+    auto f = frame({0, 80, 0, 255});
+    EXPECT_TRUE(near(pixelAt(f.get(), 325, 275), kRed));
+    EXPECT_TRUE(near(pixelAt(f.get(), 475, 325), kBlue));
+    EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), {0, 80, 0, 255})) << "cleared to transparent";
+    EXPECT_TRUE(near(pixelAt(f.get(), 600, 300), {0, 80, 0, 255}));
+
+    // The picture stays until cleared; begin without a clear adds to it.
+    rt->begin();
+    red->setPosition(100, 50);
+    rt->render(red);
+    rt->end();
+    f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 325, 275), kRed));
+    EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), kRed));
+    rt->clear(0, 0, 1, 1);
+    f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 325, 275), kBlue));
+    EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), kBlue)) << "a clear to a colour fills the whole picture";
+    rt->clear(0, 0, 0, 0);
+    EXPECT_EQ(rt->getTexture()->getContentBounds().w, 0);
+    f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), kBlack));
+}
+
+TEST_F(RenderTextureTest, ItsSpriteFadesAndScalesLikeAnySprite) {
+    RenderTexture* rt = RenderTexture::create(100, 100);
+    rt->beginWithClear(1, 1, 1, 1);
+    rt->end();
+    rt->setPosition(200, 200);
+    rt->setScale(2);
+    rt->getSprite()->setOpacity(128);
+    scene_->addChild(rt);
+    auto f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 105, 105), {128, 128, 128, 255}, 3));
+    EXPECT_TRUE(near(pixelAt(f.get(), 95, 200), kBlack));
+    EXPECT_TRUE(rt->getTexture()->isLinearFilter());
+}
+
+TEST_F(RenderTextureTest, RefusesEmptySizesAndIgnoresUnbalancedCalls) {
+    EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
+    EXPECT_EQ(RenderTexture::create(10, -1), nullptr);
+    RenderTexture* rt = RenderTexture::create(10, 10);
+    rt->end();  // without begin
+    rt->begin();
+    rt->begin();  // twice
+    rt->render(nullptr);
+    rt->end();
+    rt->end();
+    EXPECT_EQ(rt->getContext(), nullptr);
+    scene_->addChild(engine::LayerColor::create(kRed, 20, 20));
+    auto f = frame();
+    EXPECT_TRUE(near(pixelAt(f.get(), 10, 10), kRed)) << "drawing still reaches the screen";
+}
+
+TEST_F(RenderTextureTest, ShowsItsPixelsExactlyAsAPictureWithTheSameAlphaWouldBe) {
+    // A figure with a soft rim on a structured background, once as a plain picture (blended
+    // by SDL) and once copied unchanged into a render texture that shows it: every pixel equal.
+    constexpr int kW = 121, kH = 67;
+    engine::SurfacePtr figure(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(figure);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float dx = (x - kW / 2.0f) / (kW / 2.0f), dy = (y - kH / 2.0f) / (kH / 2.0f);
+            const float d = dx * dx + dy * dy;
+            const auto a = static_cast<std::uint32_t>(d < 0.5f ? 255 : d < 1.0f ? (1.0f - d) * 2 * 255 : 0);
+            auto* row = reinterpret_cast<std::uint32_t*>(
+                static_cast<std::uint8_t*>(figure->pixels) +
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(figure->pitch));
+            row[x] = a << 24 | static_cast<std::uint32_t>(x * 2) << 16 | static_cast<std::uint32_t>(y * 3) << 8 | 0x40u;
+        }
+    engine::SurfacePtr copy(SDL_ConvertSurfaceFormat(figure.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    auto* backdrop = engine::LayerColor::create({30, 90, 150, 255}, 1334, 750);
+    scene_->addChild(backdrop);
+    auto* stripe = engine::LayerColor::create({250, 200, 10, 120}, 300, 20);
+    stripe->setPosition(250, 330);
+    scene_->addChild(stripe, 1);
+
+    Sprite* plain = Sprite::createWithTexture(engine::Texture2D::createWithSurface(std::move(figure)));
+    plain->setPosition(300, 340);
+    scene_->addChild(plain, 2);
+    auto viaSdl = frame();
+    plain->removeFromParent();
+
+    RenderTexture* rt = RenderTexture::create(400, 200);
+    Sprite* inner = Sprite::createWithTexture(engine::Texture2D::createWithSurface(std::move(copy)));
+    inner->setBlendFunc(engine::BlendFunc::DISABLE);  // the figure's own pixels, alpha and all
+    inner->setPosition(150, 110);
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->render(inner);
+    rt->end();
+    rt->setPosition(350, 330);  // puts the figure where the plain picture was
+    scene_->addChild(rt, 2);
+    EXPECT_NE(rt->getTexture()->keptPixels(surface_.context()), nullptr) << "composed from its kept pixels";
+    auto composed = frame();
+    ASSERT_TRUE(viaSdl && composed);
+    int differing = 0;
+    for (int y = 0; y < 750; ++y)
+        for (int x = 0; x < 1334; ++x) {
+            const auto a = engine::readSurfacePixel(viaSdl.get(), x, y);
+            const auto b = engine::readSurfacePixel(composed.get(), x, y);
+            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(near(pixelAt(composed.get(), 300, 365), {30, 90, 150, 255})) << "the figure is there";
+
+    // Drawn into again, it shows the new pixels, not the kept ones.
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->end();
+    auto cleared = frame();
+    EXPECT_TRUE(near(pixelAt(cleared.get(), 300, 365), {30, 90, 150, 255}));
+}

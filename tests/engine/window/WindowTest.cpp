@@ -1,0 +1,149 @@
+#include "engine/window/Window.h"
+
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "engine/RenderTestSupport.h"
+#include "app/TempFolder.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/window/Letterbox.h"
+#include "engine/nodes/Scene.h"
+#include "engine/render/Screenshot.h"
+
+// Needs a real display: CTest's default run uses SDL's dummy driver and skips it;
+// the "render.window_under_xvfb" test runs it on a virtual display.
+
+extern char** environ;
+
+namespace {
+
+bool haveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return std::getenv("DISPLAY") && !(driver && std::string(driver) == "dummy");
+}
+
+bool resizeTo(engine::Window& w, int width, int height) {
+    SDL_SetWindowSize(w.sdlWindow(), width, height);
+    SDL_SetWindowPosition(w.sdlWindow(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    for (int i = 0; i < 200; ++i) {
+        SDL_PumpEvents();
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w.sdlWindow(), &ww, &wh);
+        if (ww == width && wh == height) {
+            // The GL back buffer takes the new size at the next swap.
+            w.present();
+            return true;
+        }
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+// A grey design area with a red square in its top-left corner and a caption.
+engine::Scene* testCard() {
+    auto* scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create({90, 90, 90, 255}));
+    auto* corner = engine::LayerColor::create({220, 30, 30, 255}, 134, 75);
+    corner->setPosition(0, 675);
+    scene->addChild(corner);
+    auto* caption = engine::Label::createWithTTF("Mirokan 1334 x 750 ─ 全体表示", "fonts/Hannari.ttf", 56);
+    caption->setPosition(667, 375);
+    scene->addChild(caption);
+    return scene;
+}
+
+}  // namespace
+
+TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    auto window = engine::Window::open();
+    if (!window) GTEST_SKIP() << "no window could be opened";
+    engine::Scene* card = testCard();
+    card->retain();
+    struct Case {
+        int w, h;
+        const char* name;
+    };
+    const Case cases[] = {{1000, 900, "bars-above-and-below"}, {1600, 700, "bars-left-and-right"},
+                          {1334, 750, "exact"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(resizeTo(*window, c.w, c.h)) << c.name;
+        auto& ctx = window->context();
+        ctx.beginFrame();
+        card->visit(ctx, engine::Affine{}, 255);
+        engine::SurfacePtr shown = window->captureOutput();
+        ASSERT_TRUE(shown) << c.name;
+        const SDL_Rect view = engine::Letterbox::fit(shown->w, shown->h);
+        auto at = [&](int x, int y) { return engine::readSurfacePixel(shown.get(), x, y); };
+        EXPECT_TRUE(rendertest::near(at(view.x + view.w / 2, view.y + view.h / 4), {90, 90, 90, 255}, 3)) << c.name;
+        // The red corner scaled with the rest: a tenth of the width and height.
+        EXPECT_TRUE(rendertest::near(at(view.x + view.w / 20, view.y + view.h / 20), {220, 30, 30, 255}, 3))
+            << c.name;
+        EXPECT_TRUE(rendertest::near(at(view.x + view.w / 8, view.y + view.h / 20), {90, 90, 90, 255}, 3))
+            << c.name;
+        if (view.y > 0) {
+            EXPECT_TRUE(rendertest::near(at(shown->w / 2, view.y / 2), {0, 0, 0, 255})) << c.name << ": top bar";
+            EXPECT_EQ(at(shown->w / 2, 1).a, 255) << c.name << ": the whole window is drawn";
+            EXPECT_TRUE(rendertest::near(at(shown->w / 2, shown->h - view.y / 2), {0, 0, 0, 255})) << c.name;
+        }
+        if (view.x > 0) {
+            EXPECT_TRUE(rendertest::near(at(view.x / 2, shown->h / 2), {0, 0, 0, 255})) << c.name << ": left bar";
+            EXPECT_TRUE(rendertest::near(at(shown->w - view.x / 2, shown->h / 2), {0, 0, 0, 255})) << c.name;
+        }
+        std::filesystem::create_directories(MIROKAN_TEST_ARTIFACTS);
+        engine::savePngAtomically(shown.get(), std::string(MIROKAN_TEST_ARTIFACTS) + "/Window." + c.name + ".png");
+        // The design area read back is the same whatever the window's size.
+        engine::SurfacePtr design = ctx.capture();
+        ASSERT_TRUE(design);
+        EXPECT_EQ(design->w, 1334);
+        EXPECT_TRUE(rendertest::near(rendertest::pixelAt(design.get(), 10, 740), {220, 30, 30, 255}));
+        window->present();
+        // A person taking a screenshot of the whole screen (docs/rendering.md) asks the
+        // first size to stay up for a while.
+        if (const char* hold = std::getenv("MIROKAN_WINDOW_TEST_HOLD_MS"); hold && &c == &cases[0]) {
+            const Uint32 until = SDL_GetTicks() + static_cast<Uint32>(std::strtoul(hold, nullptr, 10));
+            while (SDL_GetTicks() < until) {
+                SDL_PumpEvents();
+                ctx.beginFrame();
+                card->visit(ctx, engine::Affine{}, 255);
+                window->present();
+                SDL_Delay(16);
+            }
+        }
+    }
+    card->release();
+    engine::AutoreleasePool::drain();
+}
+
+TEST(Window, TheGameOpensItsWindowTakesAShotAndQuits) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    testing_support::TempFolder folder("window-game");
+    folder.write("play.txt", "10 shot " + (folder / "design.png") + "\n12 quit\n");
+    std::vector<std::string> args = {MIROKAN_GAME_EXE, "--assets", std::string(MIROKAN_BINARY_DIR) + "/assets",
+                                     "--data", folder / "data", "--log", folder / "log.txt",
+                                     "--input", folder / "play.txt"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int code = -1;
+    ASSERT_EQ(posix_spawn(&pid, MIROKAN_GAME_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
+    EXPECT_EQ(code, 0);
+    const std::string log = testing_support::TempFolder::read(folder / "log.txt");
+    EXPECT_NE(log.find("starting (window)"), std::string::npos) << log;
+    engine::SurfacePtr shot(IMG_Load((folder / "design.png").c_str()));
+    ASSERT_TRUE(shot) << log;
+    EXPECT_EQ(shot->w, 1334) << "the design area, whatever the window's size";
+    EXPECT_EQ(shot->h, 750);
+}
