@@ -107,6 +107,12 @@ struct TablePlacement {
     std::uint32_t entries;
 };
 
+// CTest shows each case by this text instead of the object's raw bytes.
+void PrintTo(const TablePlacement& p, std::ostream* os) {
+    *os << p.name << " (code before " << p.codeBefore << ", after " << p.codeAfter << ", "
+        << p.entries << " entries)";
+}
+
 class TablePlacementTest : public ::testing::TestWithParam<TablePlacement> {};
 
 TEST_P(TablePlacementTest, ComesBackByteForByte) {
