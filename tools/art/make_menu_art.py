@@ -29,7 +29,7 @@ ARROW_W, ARROW_H = 72, 34
 # Answers: the table's cells are 686 x 180; the plate sits in the cell's lower
 # part so that the first cell stays on screen and up to three lines fit on it.
 CELL_W, CELL_H = 686, 180
-PLATE_W, PLATE_H, PLATE_TOP = 652, 146, 30
+PLATE_W, PLATE_H, PLATE_TOP = 652, 153, 25
 
 DIALOG_W, DIALOG_H = 760, 400
 DIALOG_AT = (667, 375)
@@ -152,7 +152,8 @@ def answer_plate(state):
 
 
 def dialog_window():
-    return art.panel(DIALOG_W, DIALOG_H, 24, P["panel"], P["panel_edge"], 4)
+    # Opaque, so the list beneath does not show through the question.
+    return art.panel(DIALOG_W, DIALOG_H, 24, art.with_alpha(P["panel"], 255), P["panel_edge"], 4)
 
 
 def close_button(state):
