@@ -1,6 +1,7 @@
 #include "ui/Select1.h"
 
 #include <array>
+#include <ostream>
 
 #include "MenuFixture.h"
 #include "engine/RenderTestSupport.h"
@@ -219,6 +220,8 @@ struct PictureCase {
     const char* picture;
     bool labelShown;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name << " (" << c.text << ")"; }
 
 class Select1PictureTest : public Select1Test, public ::testing::WithParamInterface<PictureCase> {};
 
