@@ -19,7 +19,7 @@ import tempfile
 MISSING_EXIT = 77
 
 try:
-    from PIL import Image, ImageDraw, ImageFont
+    from PIL import Image, ImageChops, ImageDraw, ImageFont
 except ImportError:
     sys.stderr.write("%s: skipped: Pillow is not installed for %s; install it with: "
                      "scripts/setup.sh --art\n" % (os.path.basename(sys.argv[0]), sys.executable))
@@ -89,31 +89,75 @@ def _scaled(box, s):
 
 def rounded_mask(w, h, radius, inset=0.0):
     """L-mode coverage of a rounded rectangle filling w x h, inset on all sides."""
-    s = SUPERSAMPLE
-    big = Image.new("L", (w * s, h * s), 0)
-    r = max(0.0, radius - inset)
-    box = _scaled((inset, inset, w - inset, h - inset), s)
-    box[2] -= 1
-    box[3] -= 1
-    if box[2] > box[0] and box[3] > box[1]:
-        ImageDraw.Draw(big).rounded_rectangle(box, radius=round(r * s), fill=255)
-    return big.resize((w, h), Image.BOX)
+    if w - 2 * inset <= 0 or h - 2 * inset <= 0:
+        return Image.new("L", (w, h), 0)
+    return shape_mask(w, h, (inset, inset, w - inset, h - inset), max(0.0, radius - inset))
 
 
 def solid(w, h, color):
     return Image.new("RGBA", (w, h), tuple(color))
 
 
+def _mix(stops, t):
+    """Colour at t (0..1) between sorted (t, RGBA) stops."""
+    if t <= stops[0][0]:
+        return tuple(stops[0][1])
+    for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+        if t <= t1:
+            f = (t - t0) / (t1 - t0) if t1 > t0 else 1.0
+            return tuple(round(a + (b - a) * f) for a, b in zip(c0, c1))
+    return tuple(stops[-1][1])
+
+
+def linear_gradient(w, h, stops, axis="y"):
+    """RGBA image shaded along `axis` ("y": top to bottom, "x": left to right)
+    through (t, RGBA) stops, t from 0 at the first row/column to 1 at the last."""
+    n = h if axis == "y" else w
+    strip = Image.new("RGBA", (1, n) if axis == "y" else (n, 1))
+    px = strip.load()
+    for i in range(n):
+        c = _mix(stops, i / (n - 1) if n > 1 else 0.0)
+        px[(0, i) if axis == "y" else (i, 0)] = c
+    return strip.resize((w, h), Image.NEAREST)
+
+
 def vertical_gradient(w, h, top, bottom):
     """RGBA image fading from `top` (first row) to `bottom` (last row)."""
+    return linear_gradient(w, h, [(0.0, top), (1.0, bottom)], "y")
+
+
+def radial_gradient(w, h, center, radius, stops):
+    """RGBA image shaded by distance from `center` (pixel-centre coordinates),
+    t = distance / radius through (t, RGBA) stops. Small pictures only: it is
+    computed pixel by pixel."""
     img = Image.new("RGBA", (w, h))
     px = img.load()
+    cx, cy = center
     for y in range(h):
-        t = y / (h - 1) if h > 1 else 0.0
-        c = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
         for x in range(w):
-            px[x, y] = c
+            d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+            px[x, y] = _mix(stops, min(1.0, d / radius))
     return img
+
+
+def ellipse_mask(w, h, box):
+    """L-mode coverage of the ellipse inside box (left, top, right, bottom;
+    fractional pixels allowed) on a w x h picture."""
+    s = SUPERSAMPLE
+    big = Image.new("L", (w * s, h * s), 0)
+    b = _scaled(box, s)
+    ImageDraw.Draw(big).ellipse([b[0], b[1], b[2] - 1, b[3] - 1], fill=255)
+    return big.resize((w, h), Image.BOX)
+
+
+def shape_mask(w, h, box, radius):
+    """L-mode coverage of a rounded rectangle at box (fractional pixels
+    allowed) on a w x h picture."""
+    s = SUPERSAMPLE
+    big = Image.new("L", (w * s, h * s), 0)
+    b = _scaled(box, s)
+    ImageDraw.Draw(big).rounded_rectangle([b[0], b[1], b[2] - 1, b[3] - 1], radius=round(radius * s), fill=255)
+    return big.resize((w, h), Image.BOX)
 
 
 def lighten(color, amount):
@@ -144,25 +188,21 @@ def _over(dst, src):
 
 def panel(w, h, radius=16, fill=None, edge=None, edge_width=3):
     """A rounded panel: body with a soft top-to-bottom shading, a rim of
-    `edge_width` pixels in `edge` (None for no rim), and a faint inner line."""
+    `edge_width` pixels in `edge` (None for the gold rim; edge_width 0 for
+    none), and a faint light line just inside the rim."""
     fill = PALETTE["panel"] if fill is None else fill
     edge = PALETTE["panel_edge"] if edge is None else edge
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    if edge_width > 0 and edge[3] > 0:
-        _over(img, masked(solid(w, h, edge), rounded_mask(w, h, radius)))
-    inset = edge_width if edge[3] > 0 else 0
+    rim = edge_width if edge_width > 0 and edge[3] > 0 else 0
     body = vertical_gradient(w, h, lighten(fill, 0.07), darken(fill, 0.12))
-    inner = rounded_mask(w, h, radius, inset)
-    # Composite the body over the rim with the body's own alpha replacing the
-    # rim inside, so a see-through body does not show gold behind it.
-    body = masked(body, inner)
+    inner = rounded_mask(w, h, radius, rim)
+    if not rim:
+        return masked(body, inner)
+    img = masked(solid(w, h, edge), rounded_mask(w, h, radius))
+    # The body replaces the rim inside, so a see-through body shows no gold behind it.
     img = Image.composite(body, img, inner)
-    if edge_width > 0 and edge[3] > 0 and min(w, h) > 4 * (inset + 2):
-        line = with_alpha(lighten(fill, 0.25), 90)
-        ring = Image.new("L", (w, h), 0)
-        ring.paste(rounded_mask(w, h, radius, inset + 1), (0, 0))
-        ring = Image.composite(Image.new("L", (w, h), 0), ring, rounded_mask(w, h, radius, inset + 2))
-        _over(img, masked(solid(w, h, line), ring))
+    if min(w, h) > 4 * (rim + 2):
+        ring = ImageChops.subtract(inner, rounded_mask(w, h, radius, rim + 1))
+        _over(img, masked(solid(w, h, with_alpha(lighten(fill, 0.25), 90)), ring))
     return img
 
 
@@ -256,6 +296,15 @@ def button_set(w, h, label):
     return {state: button(w, h, label, state) for state in _BUTTON_STATES}
 
 
+def _publish(tmp, path):
+    """Gives the temporary file ordinary permissions (mkstemp makes it private)
+    and renames it over path."""
+    mask = os.umask(0)
+    os.umask(mask)
+    os.chmod(tmp, 0o666 & ~mask)
+    os.replace(tmp, path)
+
+
 def save(img, out_root, relpath):
     """Writes img as a PNG at out_root/relpath: RGBA, zlib level 9, no metadata,
     through a temporary file and a rename so a failed run leaves no half file."""
@@ -268,7 +317,7 @@ def save(img, out_root, relpath):
     try:
         with os.fdopen(fd, "wb") as f:
             clean.save(f, "PNG", compress_level=9, optimize=False)
-        os.replace(tmp, path)
+        _publish(tmp, path)
     except BaseException:
         if os.path.exists(tmp):
             os.unlink(tmp)
@@ -287,7 +336,7 @@ def write_json(out_root, relpath, obj):
     try:
         with os.fdopen(fd, "w", encoding="utf-8", newline="\n") as f:
             f.write(text)
-        os.replace(tmp, path)
+        _publish(tmp, path)
     except BaseException:
         if os.path.exists(tmp):
             os.unlink(tmp)
@@ -295,13 +344,23 @@ def write_json(out_root, relpath, obj):
     return path
 
 
-def run(make):
+def run(make, default_out=None):
     """Entry point of an art script: parses --out DIR (default: the repository's
-    assets/) and calls make(out_root). A missing font exits with MISSING_EXIT."""
-    parser = argparse.ArgumentParser(description=(sys.modules["__main__"].__doc__ or "").strip() or None)
-    parser.add_argument("--out", default=DEFAULT_OUT,
-                        help="folder the asset-relative outputs go under (default: %(default)s)")
+    assets/, or default_out for a script whose pictures live elsewhere, such as
+    docs/images) and calls make(out_root). --print-out-root prints that default
+    and exits: the art check compares a script's outputs with the files there.
+    A missing font exits with MISSING_EXIT."""
+    default_out = DEFAULT_OUT if default_out is None else default_out
+    parser = argparse.ArgumentParser(description=(sys.modules["__main__"].__doc__ or "").strip() or None,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", default=default_out,
+                        help="folder the outputs go under at their relative paths (default: %(default)s)")
+    parser.add_argument("--print-out-root", action="store_true",
+                        help="print the default output folder and exit")
     args = parser.parse_args()
+    if args.print_out_root:
+        print(os.path.abspath(default_out))
+        return
     try:
         make(args.out)
     except ArtKitMissing as e:
