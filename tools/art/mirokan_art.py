@@ -68,19 +68,27 @@ def font_path():
                         + ". Install it with: scripts/setup.sh --art")
 
 
-_fonts = {}
+_fonts = {}   # plain faces by pixel size, for drawing
+_styled = {}  # what font() hands out, by (size, bold)
+
+
+def _face(size):
+    if size not in _fonts:
+        _fonts[size] = ImageFont.truetype(font_path(), size)
+    return _fonts[size]
 
 
 def font(size, bold=False):
-    """The UI font at `size` pixels. IPAex Gothic has no bold face, so bold=True
-    returns the same face with `embolden` set: the stroke width (pixels) that
-    outlined_text and button add to thicken the letters."""
+    """The UI font at `size` pixels, a Pillow FreeTypeFont. IPAex Gothic has no
+    bold face: bold=True gives the same face with `embolden` set, the extra
+    stroke (fractional pixels each side) that outlined_text and button add to
+    thicken the letters; for plain draw.text calls it is 0."""
     key = (int(size), bool(bold))
-    if key not in _fonts:
+    if key not in _styled:
         f = ImageFont.truetype(font_path(), key[0])
-        f.embolden = max(1, round(key[0] / 28)) if bold else 0
-        _fonts[key] = f
-    return _fonts[key]
+        f.embolden = round(key[0] * 0.022, 3) if bold else 0.0
+        _styled[key] = f
+    return _styled[key]
 
 
 def _scaled(box, s):
@@ -206,38 +214,87 @@ def panel(w, h, radius=16, fill=None, edge=None, edge_width=3):
     return img
 
 
-def _text_masks(size_wh, xy, text, fnt, width, anchor):
-    """(outline coverage, fill coverage) masks of text drawn at xy."""
-    bold = getattr(fnt, "embolden", 0)
-    outer = Image.new("L", size_wh, 0)
-    ImageDraw.Draw(outer).text(xy, text, fill=255, font=fnt, anchor=anchor,
-                               stroke_width=width + bold, stroke_fill=255)
-    inner = Image.new("L", size_wh, 0)
-    d = ImageDraw.Draw(inner)
-    if bold:
-        d.text(xy, text, fill=255, font=fnt, anchor=anchor, stroke_width=bold, stroke_fill=255)
-    else:
-        d.text(xy, text, fill=255, font=fnt, anchor=anchor)
-    return outer, inner
+def _text_masks(xy, text, size, width, bold, anchor):
+    """(left, top, outline coverage, fill coverage) of text drawn at xy: drawn
+    SUPERSAMPLE times larger and box-filtered down, so outline and faux-bold
+    widths may be fractions of a pixel. Only the text's own box is drawn."""
+    s = SUPERSAMPLE
+    embolden = font(size, bold).embolden
+    pad = int(width + embolden) + 3
+    l, t, r, b = ImageDraw.Draw(Image.new("L", (1, 1))).textbbox(xy, text, font=_face(int(size)), anchor=anchor)
+    left, top = int(l) - pad, int(t) - pad
+    w, h = int(r) - left + pad + 1, int(b) - top + pad + 1
+    big = _face(int(size) * s)
+    at = ((xy[0] - left) * s, (xy[1] - top) * s)
+
+    def mask(stroke):
+        m = Image.new("L", (w * s, h * s), 0)
+        ImageDraw.Draw(m).text(at, text, fill=255, font=big, anchor=anchor,
+                               stroke_width=round(stroke * s), stroke_fill=255)
+        return m.resize((w, h), Image.BOX)
+
+    return left, top, mask(width + embolden), mask(embolden)
 
 
 def outlined_text(img, xy, text, size, fill=None, outline=None, width=2, anchor="la", bold=False):
     """Draws `text` onto the RGBA `img` at xy (Pillow anchor) in the UI font,
-    letters in `fill` ringed by `width` pixels of `outline`. Composited, so it
-    is correct on transparent pictures too. Returns img."""
+    letters in `fill` ringed by `width` pixels of `outline`; bold thickens the
+    letters (the font has no bold face). Composited, so it is correct on
+    transparent pictures too. Returns img."""
     fill = PALETTE["text"] if fill is None else fill
     outline = PALETTE["text_outline"] if outline is None else outline
-    fnt = font(size, bold)
-    outer, inner = _text_masks(img.size, xy, text, fnt, width if outline[3] > 0 else 0, anchor)
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    if width > 0 and outline[3] > 0:
-        _over(layer, masked(solid(*img.size, outline), outer))
-    _over(layer, masked(solid(*img.size, fill), inner))
-    img.alpha_composite(layer)
+    if not text:
+        return img
+    ring = width if outline[3] > 0 else 0
+    left, top, outer, inner = _text_masks(xy, text, size, ring, bold, anchor)
+    layer = Image.new("RGBA", outer.size, (0, 0, 0, 0))
+    if ring > 0:
+        _over(layer, masked(solid(*outer.size, outline), outer))
+    _over(layer, masked(solid(*outer.size, fill), inner))
+    # Clip the text's box to the picture: alpha_composite refuses boxes outside it.
+    x0, y0 = max(0, left), max(0, top)
+    x1, y1 = min(img.width, left + layer.width), min(img.height, top + layer.height)
+    if x1 > x0 and y1 > y0:
+        img.alpha_composite(layer.crop((x0 - left, y0 - top, x1 - left, y1 - top)), (x0, y0))
+    return img
+
+
+def magnifier_icon(size, color=None):
+    """A size x size magnifying glass (the investigate mark) in `color`
+    (default: the label colour), ringed in the text outline so it reads like
+    outlined text."""
+    color = PALETTE["text"] if color is None else color
+    s = SUPERSAMPLE
+    n = size * s
+
+    def shape(grow):
+        m = Image.new("L", (n, n), 0)
+        d = ImageDraw.Draw(m)
+        lens = size * 0.30 * s
+        cx = cy = size * 0.40 * s
+        ring = size * 0.11 * s + 2 * grow
+        d.ellipse([cx - lens - grow, cy - lens - grow, cx + lens + grow, cy + lens + grow],
+                  outline=255, width=round(ring))
+        hx0, hy0 = cx + lens * 0.72, cy + lens * 0.72
+        hx1 = hy1 = size * 0.90 * s
+        d.line([hx0, hy0, hx1, hy1], fill=255, width=round(size * 0.16 * s + 2 * grow))
+        r = (size * 0.16 * s + 2 * grow) / 2
+        d.ellipse([hx1 - r, hy1 - r, hx1 + r, hy1 + r], fill=255)
+        return m.resize((size, size), Image.BOX)
+
+    outline = max(1.0, size / 16) * s
+    img = masked(solid(size, size, PALETTE["text_outline"]), shape(outline))
+    img.alpha_composite(masked(solid(size, size, color), shape(0)))
     return img
 
 
 _BUTTON_STATES = ("normal", "pressed", "disabled")
+# Palette names of body, rim and label for each state.
+_BUTTON_LOOK = {
+    "normal": ("button", "panel_edge", "text"),
+    "pressed": ("button_pressed", "accent", "highlight"),
+    "disabled": ("button_disabled", "disabled", "disabled"),
+}
 
 
 def _greyed(icon):
@@ -262,11 +319,7 @@ def button(w, h, label=None, state="normal", icon=None):
     if state != "pressed":
         shadow = masked(solid(w, body_h, PALETTE["shade"]), rounded_mask(w, body_h, radius))
         img.alpha_composite(shadow, (0, depth))
-    fill, edge, text = {
-        "normal": (PALETTE["button"], PALETTE["panel_edge"], PALETTE["text"]),
-        "pressed": (PALETTE["button_pressed"], PALETTE["accent"], PALETTE["highlight"]),
-        "disabled": (PALETTE["button_disabled"], PALETTE["disabled"], PALETTE["disabled"]),
-    }[state]
+    fill, edge, text = (PALETTE[name] for name in _BUTTON_LOOK[state])
     top = depth if state == "pressed" else 0
     img.alpha_composite(panel(w, body_h, radius, fill, edge, rim), (0, top))
 
@@ -274,10 +327,10 @@ def button(w, h, label=None, state="normal", icon=None):
     gap = round(size * 0.35)
     if icon is not None and state == "disabled":
         icon = _greyed(icon)
-    label_w = 0
+    label_w = label_left = 0
     if label:
-        l, _, r, _ = font(size, True).getbbox(label, anchor="lm")
-        label_w = r - l
+        label_left, _, r, _ = font(size, True).getbbox(label, anchor="lm")
+        label_w = r - label_left
     icon_w = icon.width if icon is not None else 0
     total = label_w + icon_w + (gap if icon is not None and label else 0)
     x = (w - total) // 2
@@ -287,7 +340,7 @@ def button(w, h, label=None, state="normal", icon=None):
         x += icon_w + gap
     if label:
         outline = PALETTE["text_outline"] if state != "disabled" else with_alpha(PALETTE["text_outline"], 160)
-        outlined_text(img, (x, cy), label, size, fill=text, outline=outline, width=2, anchor="lm", bold=True)
+        outlined_text(img, (x - label_left, cy), label, size, fill=text, outline=outline, width=2, anchor="lm", bold=True)
     return img
 
 
