@@ -12,10 +12,11 @@ if(MIROKAN_ART_PYTHON)
   add_test(NAME art.deterministic
     COMMAND ${MIROKAN_ART_PYTHON} ${CMAKE_SOURCE_DIR}/tools/art/check_art.py)
   set_tests_properties(art.deterministic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
-  # The check itself reports altered, missing and doubly written files.
-  add_test(NAME art.check_catches_changes
-    COMMAND ${MIROKAN_ART_PYTHON} ${CMAKE_SOURCE_DIR}/tools/art/test_check_art.py)
-  set_tests_properties(art.check_catches_changes PROPERTIES TIMEOUT 900)
+  # The tools' own tests (tools/art/test_*.py): the check names altered, missing
+  # and doubly written files; the committed pictures keep what the game needs.
+  add_test(NAME art.tool_tests
+    COMMAND ${MIROKAN_ART_PYTHON} -m unittest discover -s ${CMAKE_SOURCE_DIR}/tools/art -p "test_*.py" -v)
+  set_tests_properties(art.tool_tests PROPERTIES TIMEOUT 900)
 else()
   add_test(NAME art.deterministic
     COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: no python3 to run the art scripts")

@@ -11,6 +11,7 @@ Exit status: 0 all equal; 1 a difference, a missing file or a failed script
     python3 tools/art/check_art.py [--scripts DIR] [--repo DIR]
 """
 import argparse
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -55,6 +56,28 @@ def _stderr_tail(run):
     return lines[-1] if lines else "(no message)"
 
 
+def _make(python, script, tmp):
+    """Runs one script: (name, status, message, asset-relative root, output folder).
+    status is "ok", "skip" or "fail"."""
+    name = os.path.basename(script)
+    ask = subprocess.run([python, script, "--print-out-root"], capture_output=True, text=True)
+    if ask.returncode == MISSING_EXIT:
+        return name, "skip", _stderr_tail(ask), None, None
+    root = ask.stdout.strip()
+    rel_root = os.path.relpath(root, REPO_ROOT).replace(os.sep, "/") if root else ".."
+    if ask.returncode != 0 or rel_root.startswith(".."):
+        return name, "fail", ("does not name an output folder inside the repository with --print-out-root "
+                              "(art scripts start through mirokan_art.run): %s"
+                              % (_stderr_tail(ask) if ask.returncode else root or "(nothing)")), None, None
+    out = os.path.join(tmp, name[:-3])
+    run = subprocess.run([python, script, "--out", out], capture_output=True, text=True)
+    if run.returncode == MISSING_EXIT:
+        return name, "skip", _stderr_tail(run), None, None
+    if run.returncode != 0:
+        return name, "fail", "failed (exit %d): %s" % (run.returncode, _stderr_tail(run)), None, None
+    return name, "ok", "", rel_root, out
+
+
 def check(scripts_dir, repo_dir, python=sys.executable):
     """Returns (status, lines of report)."""
     scripts = art_scripts(scripts_dir)
@@ -63,24 +86,16 @@ def check(scripts_dir, repo_dir, python=sys.executable):
     problems = []
     made_by = {}
     with tempfile.TemporaryDirectory(prefix="mirokan-art-") as tmp:
-        for script in scripts:
-            name = os.path.basename(script)
-            ask = subprocess.run([python, script, "--print-out-root"], capture_output=True, text=True)
-            if ask.returncode == MISSING_EXIT:
-                return MISSING_EXIT, ["SKIPPED: %s cannot draw here: %s" % (name, _stderr_tail(ask))]
-            root = ask.stdout.strip()
-            rel_root = os.path.relpath(root, REPO_ROOT).replace(os.sep, "/") if root else ".."
-            if ask.returncode != 0 or rel_root.startswith(".."):
-                problems.append("%s does not name an output folder inside the repository with "
-                                "--print-out-root (art scripts start through mirokan_art.run): %s"
-                                % (name, _stderr_tail(ask) if ask.returncode else root or "(nothing)"))
-                continue
-            out = os.path.join(tmp, name[:-3])
-            run = subprocess.run([python, script, "--out", out], capture_output=True, text=True)
-            if run.returncode == MISSING_EXIT:
-                return MISSING_EXIT, ["SKIPPED: %s cannot draw here: %s" % (name, _stderr_tail(run))]
-            if run.returncode != 0:
-                problems.append("%s failed (exit %d): %s" % (name, run.returncode, _stderr_tail(run)))
+        # The scripts are independent: run them side by side, judge them in name order.
+        workers = max(1, min(8, os.cpu_count() or 1, len(scripts)))
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            results = list(pool.map(lambda script: _make(python, script, tmp), scripts))
+        skipped = [(name, message) for name, status, message, _, _ in results if status == "skip"]
+        if skipped:
+            return MISSING_EXIT, ["SKIPPED: %s cannot draw here: %s" % item for item in skipped]
+        for name, status, message, rel_root, out in results:
+            if status == "fail":
+                problems.append("%s %s" % (name, message))
                 continue
             made = outputs(out) if os.path.isdir(out) else []
             if not made:
