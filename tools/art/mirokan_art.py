@@ -323,16 +323,22 @@ def button(w, h, label=None, state="normal", icon=None):
     top = depth if state == "pressed" else 0
     img.alpha_composite(panel(w, body_h, radius, fill, edge, rim), (0, top))
 
-    size = max(10, round(body_h * 0.46))
-    gap = round(size * 0.35)
     if icon is not None and state == "disabled":
         icon = _greyed(icon)
-    label_w = label_left = 0
-    if label:
-        label_left, _, r, _ = font(size, True).getbbox(label, anchor="lm")
-        label_w = r - label_left
     icon_w = icon.width if icon is not None else 0
-    total = label_w + icon_w + (gap if icon is not None and label else 0)
+    # The label shrinks until it fits between the rounded ends, down to 10 pixels.
+    room = w - 2 * radius
+    size = max(10, round(body_h * 0.46))
+    while True:
+        gap = round(size * 0.35) if icon is not None and label else 0
+        label_w = label_left = 0
+        if label:
+            label_left, _, r, _ = font(size, True).getbbox(label, anchor="lm")
+            label_w = r - label_left
+        total = label_w + icon_w + gap
+        if total <= room or size <= 10:
+            break
+        size -= 1
     x = (w - total) // 2
     cy = top + body_h // 2
     if icon is not None:
