@@ -80,13 +80,15 @@ def _face(size):
 
 def font(size, bold=False):
     """The UI font at `size` pixels, a Pillow FreeTypeFont. IPAex Gothic has no
-    bold face: bold=True gives the same face with `embolden` set, the extra
-    stroke (fractional pixels each side) that outlined_text and button add to
-    thicken the letters; for plain draw.text calls it is 0."""
+    bold face: bold=True gives the same face marked for faux bold.
+    `embolden_px` is the extra stroke (fractional pixels each side) that
+    outlined_text and button add; `embolden` is the whole-pixel stroke_width
+    to pass to a plain draw.text (0 when not bold)."""
     key = (int(size), bool(bold))
     if key not in _styled:
         f = ImageFont.truetype(font_path(), key[0])
-        f.embolden = round(key[0] * 0.022, 3) if bold else 0.0
+        f.embolden_px = round(key[0] * 0.022, 3) if bold else 0.0
+        f.embolden = max(1, round(key[0] / 28)) if bold else 0
         _styled[key] = f
     return _styled[key]
 
@@ -219,7 +221,7 @@ def _text_masks(xy, text, size, width, bold, anchor):
     SUPERSAMPLE times larger and box-filtered down, so outline and faux-bold
     widths may be fractions of a pixel. Only the text's own box is drawn."""
     s = SUPERSAMPLE
-    embolden = font(size, bold).embolden
+    embolden = font(size, bold).embolden_px
     pad = int(width + embolden) + 3
     l, t, r, b = ImageDraw.Draw(Image.new("L", (1, 1))).textbbox(xy, text, font=_face(int(size)), anchor=anchor)
     left, top = int(l) - pad, int(t) - pad
