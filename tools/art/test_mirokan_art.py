@@ -5,6 +5,7 @@ font is missing.
 
     python3 tools/art/test_mirokan_art.py
 """
+import importlib.util
 import json
 import os
 import shutil
@@ -16,11 +17,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-try:
-    import PIL  # noqa: F401
-    have_pillow = True
-except ImportError:
-    have_pillow = False
+have_pillow = importlib.util.find_spec("PIL") is not None
 
 if have_pillow:
     sys.path.insert(0, HERE)
