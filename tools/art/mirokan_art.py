@@ -325,6 +325,8 @@ def button(w, h, label=None, state="normal", icon=None):
     top = depth if state == "pressed" else 0
     img.alpha_composite(panel(w, body_h, radius, fill, edge, rim), (0, top))
 
+    if icon is not None and (icon.width > w or icon.height > body_h):
+        raise ValueError("a %dx%d icon does not fit on a %dx%d button" % (icon.width, icon.height, w, h))
     if icon is not None and state == "disabled":
         icon = _greyed(icon)
     icon_w = icon.width if icon is not None else 0
