@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the menus' pictures and writes their layouts: the command menu and the
 map menu (images/Main/SelectScene.csb, SelectScene2.csb, the command pictures,
 the plain row pictures that also carry the map's places, the back button and
