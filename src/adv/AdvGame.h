@@ -399,4 +399,47 @@ private:
     bool belongingsOpen_ = false;
     bool notebookOpen_ = false;
 
+    // ---- text log (AdvGameTextLog.cpp) ---------------------------------------------
+    // A ring of 28 entries of 5 Shift_JIS lines: an entry is one page of the
+    // message window or one name-plate line. The current entry, the one being
+    // written, is at log count mod 28.
+public:
+    static constexpr int kLogEntries = 28;
+    static constexpr int kLogLines = 5;
+    /// Entry e, line l is element 5 * e + l.
+    std::string* getLogBuf() { return textLog_.data(); }
+    const std::string* getLogBuf() const { return textLog_.data(); }
+    /// Entries completed since the chapter was prepared; never wraps.
+    int getLogSize() const { return logCount_; }
+    /// The 5 lines of the current entry become empty.
+    void clearTextLog();
+    /// An empty ring, count 0, no pending page (preparing a chapter).
+    void resetTextLog();
+    /// A snapshot restores the count; the lines go in through getLogBuf.
+    void setLogSize(int count) { logCount_ = count < 0 ? 0 : count; }
+    bool isLogPending() const { return logPending_; }
+    void setLogPending(bool pending) { logPending_ = pending; }
+    /// Index of the entry of the log count n in the ring.
+    static int logEntryIndex(int n) { return ((n % kLogEntries) + kLogEntries) % kLogEntries; }
+    const std::string& getLogLine(int entry, int line) const;
+    /// TEXT / TEXT2: the line goes into line `line` of the current entry and
+    /// sets (TEXT) or clears (TEXT2) the pending mark. A line past the fifth is
+    /// dropped with a log line.
+    void storeTextLogLine(int line, const std::string& sjis, bool pending);
+    /// The log count moves on and the new current entry is emptied, overwriting
+    /// the oldest entry once 28 exist.
+    void completeTextLog();
+    /// The end of a page (PF's wait with pageHasLines true, PF2 with the page's
+    /// line count > 0): completes the entry when the page is to be kept.
+    /// Returns whether it did.
+    bool endTextLogPage(bool pageHasLines);
+    /// NP: "【" + name + "】" (Shift_JIS in, Shift_JIS out) into line 0 of the
+    /// current entry, completed at once. An empty name writes nothing.
+    void writeNamePlateLog(const std::string& nameSjis);
+
+private:
+    std::array<std::string, kLogEntries * kLogLines> textLog_;
+    int logCount_ = 0;
+    bool logPending_ = false;
 };
+
