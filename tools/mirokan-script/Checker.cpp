@@ -10,15 +10,14 @@
 
 #include "adv/OpcodeTable.h"
 #include "adv/Protagonist.h"
+#include "app/TextEncoding.h"
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/ScriptImage.h"
-#include "mirokan-script/SjisText.h"
 
 namespace mirokan_script {
 
 namespace {
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
 constexpr int kAssumedFlagDigits = 2;
@@ -378,9 +377,7 @@ std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const
 }  // namespace
 
 int messageLineBytes(std::string_view sjis) {
-    std::string name;
-    std::size_t bad = 0;
-    utf8ToSjisStrict(adv::kProtagonistName, name, bad);
+    const std::string name = TextEncoding::utf8ToSjis(adv::kProtagonistName);
     std::string text(sjis);
     for (std::size_t p = text.find(adv::kNameMarker); p != std::string::npos;
          p = text.find(adv::kNameMarker, p + name.size()))
@@ -391,7 +388,7 @@ int messageLineBytes(std::string_view sjis) {
     auto at = [&](std::size_t k) -> unsigned char { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
     while (i < text.size() && at(i) != 0) {
         unsigned char b = at(i);
-        if (isLeadByte(b) && at(i + 1) != 0) {
+        if (TextEncoding::isSjisLeadByte(b) && at(i + 1) != 0) {
             stored += 2;
             i += 2;
             continue;

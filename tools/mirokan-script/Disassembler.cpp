@@ -8,7 +8,7 @@
 #include "adv/OpcodeTable.h"
 #include "mirokan-script/ExpressionCompiler.h"
 #include "mirokan-script/ScriptImage.h"
-#include "mirokan-script/SjisText.h"
+#include "mirokan-script/StringLiteral.h"
 
 namespace mirokan_script {
 
