@@ -101,7 +101,7 @@ int GameRunner::run() {
         return 0;
     }
     if (std::string problem = configure(); !problem.empty()) {
-        std::fprintf(stderr, "mirokan: %s\n\n%s", problem.c_str(), CommandLine::usage().c_str());
+        std::fputs(CommandLine::errorText(problem).c_str(), stderr);
         return CommandLine::kUsageExitCode;
     }
     std::unique_ptr<engine::Platform> platform = engine::Platform::create(options_.headless);

@@ -185,3 +185,25 @@ TEST_F(FileUtilsTest, FailedAtomicWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     EXPECT_FALSE(fu->writeFileAtomically("", std::string_view("x")));
 }
+
+TEST_F(FileUtilsTest, RelativeDataFolderIsTheOneBelowTheWorkingFolder) {
+    TempFolder base("fu-reldata");
+    base.write("assets/marker", "x");
+    auto* fu = FileUtils::getInstance();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    struct BackToPrevious {
+        std::filesystem::path path;
+        ~BackToPrevious() { std::filesystem::current_path(path); }
+    } restore {previous};
+    std::filesystem::current_path(base.path());
+    fu->setResourceRoot(base / "assets");
+
+    fu->setWritablePath("reldata");
+    const std::string data = fu->getWritablePath();
+    EXPECT_EQ(data, base / "reldata/");
+    base.write("reldata/device", "id");
+    // Found where it was written, also after the working folder changes.
+    std::filesystem::current_path(base / "assets");
+    EXPECT_TRUE(fu->isFileExist(fu->getWritablePath() + "device"));
+    EXPECT_TRUE(fu->isDirectoryExist(fu->getWritablePath()));
+}
