@@ -119,13 +119,15 @@ void AdvGame::opMenuExec(std::uint8_t opcode) {
 }
 
 void AdvGame::serveMenuResult(int menu) {
-    int result = 0;
+    // A menu that closed without a choice (it had nothing to offer) goes on
+    // after its execute instruction.
+    int result = pc_;
     if (menu == kQuestionMenu) {
-        result = select3_.getResult();
+        if (select3_.hasResult()) result = select3_.getResult();
         select3_.clear();
     } else {
         Select1& select = menu == kMapMenu ? mapMenu_ : commandMenu_;
-        result = select.getResult();
+        if (select.hasResult()) result = select.getResult();
         if (menu == kCommandMenu) {
             const std::string item = select.getResultItem();
             if (item == "持ち物") {

@@ -54,8 +54,8 @@ void AdvGame::update(float dt) {
         // No save screen exists (snapshots are written at save tags): return to
         // what SAVE interrupted on the next frame, so the game never waits for
         // input that cannot come.
-        MK_LOG("## SAVE: no save screen; back to %s", gamePhaseName(phaseStack_.empty() ? GamePhase::SCRIPT : phaseStack_.top()));
         popGamePhase();
+        MK_LOG("## SAVE: no save screen; back to %s", gamePhaseName(phase_));
         break;
     default: break;
     }
