@@ -117,8 +117,10 @@ int MsgCtrl::parseString(int line, const std::string& text) {
     int dropped = 0;
     lineReduced_[l] = 0;
 
+    // Once a byte does not fit, the rest of the line is cut off: nothing after
+    // a dropped character may take its place.
     auto put = [&](std::uint8_t b, int w) {
-        if (pos >= kMaxBytes) {
+        if (dropped > 0 || pos >= kMaxBytes) {
             ++dropped;
             return;
         }
@@ -129,7 +131,7 @@ int MsgCtrl::parseString(int line, const std::string& text) {
     };
     // A double-byte character is stored whole or not at all.
     auto putPair = [&](std::uint8_t lead, std::uint8_t trail) {
-        if (pos + 2 > kMaxBytes) {
+        if (dropped > 0 || pos + 2 > kMaxBytes) {
             dropped += 2;
             return;
         }

@@ -1,13 +1,17 @@
 #include "stage/MsgCtrl.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "app/MoCommonUtil.h"
+#include "engine/RenderTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/window/HeadlessSurface.h"
 #include "engine/ui/StageFixture.h"
 
 using engine::Color4B;
@@ -416,5 +420,80 @@ TEST_F(MsgCtrlTest, EmptyPageDrawsASpaceInTheFirstLabel) {
     EXPECT_EQ(msg.getLabel(0, 0)->getString(), " ");
     EXPECT_FALSE(msg.getLabel(0, 0)->isVisible());
 }
+
+}  // namespace
+
+namespace {
+
+// A typed page over a stand-in stage: two colours and a reduced line, once in
+// plain glyphs over the window frame and once outlined over a bright picture
+// (the frame faded out). Kept as pictures for a person to look at.
+class MsgCtrlScreenshot : public MsgCtrlTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MsgCtrlScreenshot, TypedPageWithTwoColoursAndAReducedLine) {
+    const bool outlined = GetParam();
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    layer->addChild(engine::LayerColor::create({225, 205, 160, 255}), 0);  // a light background picture
+    layer->addChild(engine::LayerColor::create({120, 150, 110, 255}, 1334, 300), 1);
+    if (!outlined) {
+        engine::LayerColor* frame = engine::LayerColor::create({14, 19, 33, 220}, 1000, 250);
+        frame->setPosition(167, 0);
+        layer->addChild(frame, 40);
+    }
+    // The game passes 1.0, with which the mark changes nothing; 0.6 shows what it does.
+    msg.prepare(flags.data(), 48, 5, 206, 232, 50, layer, "fonts/Hannari.ttf", 40, 0.6f, 255);
+    flags[12] = 3;
+    msg.regist(sjis("雨の夜、%C1赤い傘%Cの女が事務所を訪ねてきた。"));
+    msg.regist(sjis("机には%C3青い封筒%Cが%F12通、並んでいる。"));
+    msg.regist(sjis("%+（小さな声で）……どうか、助けてください。"));
+    msg.setOutline(outlined);
+    int frames = 0;
+    while (msg.isBusy() && frames < 200) {
+        step();
+        ++frames;
+    }
+    step();
+    EXPECT_EQ(frames, 58);  // one frame per character at speed 255: 20 + 17 + 21 characters
+
+    auto& ctx = surface.context();
+    ctx.beginFrame({0, 0, 0, 255});
+    scene->visit(ctx, engine::Affine{}, 255);
+    rendertest::keepArtifact(ctx, outlined ? "msg_page_outlined" : "msg_page_plain");
+    engine::SurfacePtr shot = ctx.capture();
+    ASSERT_TRUE(shot);
+    // Line 0 spans y 192..232, line 1 132..172 (40 points and 20 between).
+    const auto red = [](engine::PixelRgba p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    const auto blue = [](engine::PixelRgba p) { return p.r < 130 && p.g > 170 && p.b > 220; };
+    EXPECT_GT(rendertest::countPixels(shot.get(), engine::Rect(206, 186, 1000, 50), red), 150);
+    EXPECT_EQ(rendertest::countPixels(shot.get(), engine::Rect(206, 126, 1000, 50), red), 0);
+    EXPECT_GT(rendertest::countPixels(shot.get(), engine::Rect(206, 126, 1000, 50), blue), 150);
+    // The reduced line's glyphs are shorter than a full line's.
+    const auto ink = [](engine::PixelRgba p) { return p.r > 235 && p.g > 235 && p.b > 235; };
+    auto inkHeight = [&](float bottom, float top) {
+        float lo = top, hi = bottom;
+        for (float y = bottom; y < top; y += 1)
+            if (rendertest::countPixels(shot.get(), engine::Rect(206, y, 1000, 1), ink) > 0) {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y + 1);
+            }
+        return hi - lo;
+    };
+    const float full = inkHeight(126, 186);
+    const float reduced = inkHeight(40, 126);
+    EXPECT_GT(full, 25);
+    EXPECT_LT(reduced, full * 0.8f);
+    EXPECT_GT(reduced, full * 0.4f);
+    // Outlined glyphs bring dark rims onto the bright picture.
+    const auto dark = [](engine::PixelRgba p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+    const int rims = rendertest::countPixels(shot.get(), engine::Rect(206, 186, 1000, 50), dark);
+    if (outlined)
+        EXPECT_GT(rims, 300);
+    else
+        EXPECT_EQ(rims, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MsgCtrlScreenshot, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Outlined" : "Plain"; });
 
 }  // namespace
