@@ -66,6 +66,15 @@ void StageFxTest::cacheFile(const std::string& relpath, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+::testing::AssertionResult StageFxTest::pixelNear(SDL_Surface* frame, float x, float yUp, engine::Color4B colour,
+                                                 int tolerance) {
+    const engine::PixelRgba p = rendertest::pixelAt(frame, x, yUp);
+    if (rendertest::near(p, colour, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << x << ", " << yUp << ") rgb(" << int(p.r) << "," << int(p.g)
+                                         << "," << int(p.b) << "), not rgb(" << int(colour.r) << ","
+                                         << int(colour.g) << "," << int(colour.b) << ") within " << tolerance;
+}
+
 bool StageFxTest::logged(const std::string& fragment) const {
     for (const auto& line : engine::Log::captured())
         if (line.find(fragment) != std::string::npos) return true;

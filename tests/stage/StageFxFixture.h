@@ -28,6 +28,9 @@ protected:
     /// Draws the running scene on black; kept under build/test-artifacts/ when named.
     engine::SurfacePtr draw(const std::string& keepAs = "");
     engine::PixelRgba pixel(SDL_Surface* frame, float x, float yUp) { return rendertest::pixelAt(frame, x, yUp); }
+    /// The pixel at (x, y up) within `tolerance` of `colour` in every channel; says what it is when not.
+    static ::testing::AssertionResult pixelNear(SDL_Surface* frame, float x, float yUp, engine::Color4B colour,
+                                                int tolerance = 2);
 
     /// An opaque colour layer in the stage layer, standing for what the game puts at `z`.
     engine::LayerColor* band(engine::Color4B colour, engine::Rect area, int z);

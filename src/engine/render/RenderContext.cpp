@@ -66,6 +66,29 @@ void blendFillArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
     }
 }
 
+// (destination colour, one) into an ARGB8888 rectangle, which SDL's software
+// renderer cannot do: each colour channel becomes min(255, d + d * s / 255), the
+// alpha follows the straight-alpha rule as in the composed SDL mode.
+void brightenArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
+    const std::uint32_t sr = c.r, sg = c.g, sb = c.b, sa = c.a;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch)) +
+                    r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t da = p >> 24, dr = (p >> 16) & 0xFFu, dg = (p >> 8) & 0xFFu, db = p & 0xFFu;
+            const std::uint32_t a = sa + da * (255 - sa) / 255;
+            const std::uint32_t rr = std::min(255u, dr + dr * sr / 255);
+            const std::uint32_t gg = std::min(255u, dg + dg * sg / 255);
+            const std::uint32_t bb = std::min(255u, db + db * sb / 255);
+            row[x] = (a << 24) | (rr << 16) | (gg << 8) | bb;
+        }
+    }
+}
+
+constexpr BlendFunc kBrighten{BlendFactor::DstColor, BlendFactor::One};
+
 bool probeCustomBlend(SDL_Renderer* renderer) {
     SDL_BlendMode old = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer, &old);
@@ -374,6 +397,7 @@ void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) 
     if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED && colour.a == 255) blend = BlendFunc::DISABLE;
     settleClear(d, blend == BlendFunc::DISABLE);
     noteDrawn(d);
+    if (brightenIntoSurface(&d, 1, colour, blend)) return;
     const Target& t = targets_.back();
     if (software_ && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) {
         // SDL's software fill blends pixel by pixel in plain C; copying an opaque texture
@@ -407,6 +431,30 @@ void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) 
     SDL_RenderFillRectF(renderer_, &d);
 }
 
+bool RenderContext::brightenIntoSurface(const SDL_FRect* rects, std::size_t count, Color4B colour,
+                                        BlendFunc blend) {
+    if (blend != kBrighten || targets_.size() != 1 || !composesIntoSurface()) return false;
+    settleClear(SDL_FRect{0, 0, 0, 0}, false);
+    const Target& t = targets_.back();
+    SDL_Rect area{0, 0, std::min(t.width, surface_->w), std::min(t.height, surface_->h)};
+    if (!t.clips.empty() && !SDL_IntersectRect(&area, &t.clips.back(), &area)) return true;
+    // After what SDL still has queued for the surface.
+    SDL_RenderFlush(renderer_);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_FRect& d = rects[i];
+        const float x0 = std::round(d.x), y0 = std::round(d.y);
+        const float x1 = std::round(d.x + d.w), y1 = std::round(d.y + d.h);
+        // Far-off rectangles are clamped before they become ints.
+        const float w = static_cast<float>(area.x + area.w), h = static_cast<float>(area.y + area.h);
+        const SDL_Rect r{static_cast<int>(std::clamp(x0, 0.0f, w)), static_cast<int>(std::clamp(y0, 0.0f, h)),
+                         static_cast<int>(std::clamp(x1, 0.0f, w) - std::clamp(x0, 0.0f, w)),
+                         static_cast<int>(std::clamp(y1, 0.0f, h) - std::clamp(y0, 0.0f, h))};
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&r, &area, &inside)) brightenArgb(surface_, inside, colour);
+    }
+    return true;
+}
+
 void RenderContext::fillRects(const std::vector<Rect>& rects, Color4B colour, BlendFunc blend) {
     if (rects.empty() || clippedAway()) return;
     std::vector<SDL_FRect> pixels;
@@ -415,6 +463,7 @@ void RenderContext::fillRects(const std::vector<Rect>& rects, Color4B colour, Bl
         pixels.push_back(toPixels(r));
         noteDrawn(pixels.back());
     }
+    if (brightenIntoSurface(pixels.data(), pixels.size(), colour, blend)) return;
     settleClear(SDL_FRect{0, 0, 0, 0}, false);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     applyDrawBlend(blend);

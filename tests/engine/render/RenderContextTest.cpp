@@ -140,20 +140,30 @@ TEST(RenderContext, TextureDrawsAreTintedAndFadedWithStraightAlpha) {
     SDL_DestroyTexture(tex);
 }
 
-TEST(RenderContext, UnsupportedBlendFallsBackToAdditiveAndIsLoggedOnce) {
+TEST(RenderContext, DestinationColourBlendIsExactOnTheSurfaceAndFallsBackInTexturesLoggedOnce) {
     HeadlessSurface hs;
     auto& ctx = hs.context();
     ASSERT_FALSE(ctx.supportsCustomBlend()) << "the software renderer has no custom blend modes";
     engine::Log::toCapture();
     engine::Log::clearCaptured();
     engine::BlendFunc multiplyAdd{BlendFactor::DstColor, BlendFactor::One};
+    SDL_Texture* tex = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 32);
+    ASSERT_NE(tex, nullptr);
     ctx.beginFrame({100, 100, 100, 255});
     ctx.fillRect(Rect(0, 0, 50, 50), {50, 50, 50, 255}, multiplyAdd);
-    ctx.fillRect(Rect(60, 0, 50, 50), {50, 50, 50, 255}, multiplyAdd);
+    ctx.fillRect(Rect(60, 0, 50, 50), {255, 0, 50, 255}, multiplyAdd);
+    // Into a render texture SDL has to draw it, with the nearest built-in blend (additive).
+    ctx.pushTarget(tex, 64, 32);
+    ctx.clear({100, 100, 100, 255});
+    ctx.fillRect(Rect(0, 0, 64, 32), {50, 50, 50, 255}, multiplyAdd);
+    ctx.popTarget();
+    ctx.drawTexture(tex, SDL_Rect{0, 0, 64, 32}, Rect(200, 0, 64, 32), kWhite,
+                    engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
     auto frame = ctx.capture();
-    // Additive: 100 + 50; the true blend would give 100 + 50 * 100 / 255.
-    EXPECT_TRUE(near(pixelAt(frame.get(), 25, 25), {150, 150, 150, 255}));
-    EXPECT_TRUE(near(pixelAt(frame.get(), 85, 25), {150, 150, 150, 255}));
+    // Composed into the surface: 100 + 50 * 100 / 255; white doubles, nothing keeps.
+    EXPECT_TRUE(near(pixelAt(frame.get(), 25, 25), {119, 119, 119, 255}, 1));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 85, 25), {200, 100, 119, 255}, 1));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 220, 16), {150, 150, 150, 255}));
     std::size_t mentions = 0;
     for (const auto& line : engine::Log::captured())
         if (line.find("cannot blend") != std::string::npos) ++mentions;
@@ -161,6 +171,7 @@ TEST(RenderContext, UnsupportedBlendFallsBackToAdditiveAndIsLoggedOnce) {
     EXPECT_LE(mentions, 1u);
     engine::Log::clearCaptured();
     engine::Log::toStderr();
+    SDL_DestroyTexture(tex);
 }
 
 TEST(RenderContext, ScreenshotIsADesignAreaPng) {
