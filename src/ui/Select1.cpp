@@ -11,6 +11,7 @@
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/ui/Button.h"
 
@@ -187,7 +188,10 @@ void Select1::start() {
     scrollView->setAnchorPoint(Vec2(0, 0));
     scrollView->setPosition(listOrigin);
     layout->addChild(scrollView);
-    container = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, W, H);
+    // A plain layer holds the rows: a colour layer at opacity 0 would hide
+    // them, since opacity cascades to children here.
+    container = engine::Layer::create();
+    container->setContentSize(engine::Size(W, H));
     scrollView->setContainer(container);
     scrollView->setBounceable(false);
     scrollView->setDirection(engine::ui::ScrollView::Direction::VERTICAL);

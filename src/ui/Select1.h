@@ -173,7 +173,7 @@ private:
     std::vector<engine::Label*> itemLabels;    // likewise
     float slideDistance = kSlideDistance;
     engine::ui::ScrollView* scrollView = nullptr;
-    engine::LayerColor* container = nullptr;
+    engine::Node* container = nullptr;  // the scroll view's content
     engine::LayerColor* touchGuard = nullptr;
     engine::ui::Button* backButton = nullptr;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
