@@ -11,12 +11,14 @@ if(MIROKAN_ART_PYTHON)
   # files byte for byte; 77 = Pillow or the UI font missing (scripts/setup.sh --art).
   add_test(NAME art.deterministic
     COMMAND ${MIROKAN_ART_PYTHON} ${CMAKE_SOURCE_DIR}/tools/art/check_art.py)
-  set_tests_properties(art.deterministic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # No bytecode caches in the source tree.
+  set_tests_properties(art.deterministic PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
+    ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
   # The tools' own tests (tools/art/test_*.py): the check names altered, missing
   # and doubly written files; the committed pictures keep what the game needs.
   add_test(NAME art.tool_tests
     COMMAND ${MIROKAN_ART_PYTHON} -m unittest discover -s ${CMAKE_SOURCE_DIR}/tools/art -p "test_*.py" -v)
-  set_tests_properties(art.tool_tests PROPERTIES TIMEOUT 900)
+  set_tests_properties(art.tool_tests PROPERTIES TIMEOUT 900 ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
 else()
   add_test(NAME art.deterministic
     COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: no python3 to run the art scripts")

@@ -80,13 +80,15 @@ def _face(size):
 
 def font(size, bold=False):
     """The UI font at `size` pixels, a Pillow FreeTypeFont. IPAex Gothic has no
-    bold face: bold=True gives the same face with `embolden` set, the extra
-    stroke (fractional pixels each side) that outlined_text and button add to
-    thicken the letters; for plain draw.text calls it is 0."""
+    bold face: bold=True gives the same face marked for faux bold.
+    `embolden_px` is the extra stroke (fractional pixels each side) that
+    outlined_text and button add; `embolden` is the whole-pixel stroke_width
+    to pass to a plain draw.text (0 when not bold)."""
     key = (int(size), bool(bold))
     if key not in _styled:
         f = ImageFont.truetype(font_path(), key[0])
-        f.embolden = round(key[0] * 0.022, 3) if bold else 0.0
+        f.embolden_px = round(key[0] * 0.022, 3) if bold else 0.0
+        f.embolden = max(1, round(key[0] / 28)) if bold else 0
         _styled[key] = f
     return _styled[key]
 
@@ -219,7 +221,7 @@ def _text_masks(xy, text, size, width, bold, anchor):
     SUPERSAMPLE times larger and box-filtered down, so outline and faux-bold
     widths may be fractions of a pixel. Only the text's own box is drawn."""
     s = SUPERSAMPLE
-    embolden = font(size, bold).embolden
+    embolden = font(size, bold).embolden_px
     pad = int(width + embolden) + 3
     l, t, r, b = ImageDraw.Draw(Image.new("L", (1, 1))).textbbox(xy, text, font=_face(int(size)), anchor=anchor)
     left, top = int(l) - pad, int(t) - pad
@@ -323,16 +325,24 @@ def button(w, h, label=None, state="normal", icon=None):
     top = depth if state == "pressed" else 0
     img.alpha_composite(panel(w, body_h, radius, fill, edge, rim), (0, top))
 
-    size = max(10, round(body_h * 0.46))
-    gap = round(size * 0.35)
+    if icon is not None and (icon.width > w or icon.height > body_h):
+        raise ValueError("a %dx%d icon does not fit on a %dx%d button" % (icon.width, icon.height, w, h))
     if icon is not None and state == "disabled":
         icon = _greyed(icon)
-    label_w = label_left = 0
-    if label:
-        label_left, _, r, _ = font(size, True).getbbox(label, anchor="lm")
-        label_w = r - label_left
     icon_w = icon.width if icon is not None else 0
-    total = label_w + icon_w + (gap if icon is not None and label else 0)
+    # The label shrinks until it fits between the rounded ends, down to 10 pixels.
+    room = w - 2 * radius
+    size = max(10, round(body_h * 0.46))
+    while True:
+        gap = round(size * 0.35) if icon is not None and label else 0
+        label_w = label_left = 0
+        if label:
+            label_left, _, r, _ = font(size, True).getbbox(label, anchor="lm")
+            label_w = r - label_left
+        total = label_w + icon_w + gap
+        if total <= room or size <= 10:
+            break
+        size -= 1
     x = (w - total) // 2
     cy = top + body_h // 2
     if icon is not None:
