@@ -260,6 +260,8 @@ private:
     // Menus being built between a head and its execution.
     struct MenuDraft {
         std::vector<int> targets;
+        bool full = false;  // items beyond kMaxMenuItems were dropped (and logged once)
     };
+    static constexpr std::size_t kMaxMenuItems = 1000;  // far more than a screen shows
     std::array<MenuDraft, 3> menus_;
 };

@@ -55,6 +55,7 @@ void AdvGame::opMenuHead(std::uint8_t opcode) {
     if (!decodeOperands(opcode)) return;
     const Family& family = familyOf(opcode);
     menus_[static_cast<std::size_t>(family.menu)].targets.clear();
+    menus_[static_cast<std::size_t>(family.menu)].full = false;
     MK_LOG("%s", family.headLog);
 }
 
@@ -63,9 +64,15 @@ void AdvGame::opMenuItem(std::uint8_t opcode) {
     const std::int32_t condition = exprStack_.pop();
     if (!decodeOperands(opcode, condition != 0)) return;
     const int continuation = decoded_.operands[0].value;
-    if (condition != 0) {
+    MenuDraft& menu = menus_[static_cast<std::size_t>(family.menu)];
+    if (condition != 0 && menu.targets.size() >= kMaxMenuItems) {
+        // An item that loops back to itself would add items until memory runs out.
+        if (!menu.full)
+            MK_LOG("menu: more than %zu items; the rest are dropped", kMaxMenuItems);
+        menu.full = true;
+    } else if (condition != 0) {
         const int target = decoded_.operands[1].value;
-        menus_[static_cast<std::size_t>(family.menu)].targets.push_back(target);
+        menu.targets.push_back(target);
         if (opcode == op::SELECT3_SET) {
             // Operands: continuation, target, ignored byte, line count, strings.
             const int lines = decoded_.operands[3].value;
