@@ -399,6 +399,11 @@ private:
     bool belongingsOpen_ = false;
     bool notebookOpen_ = false;
 
+    // A menu holds at most this many items: an item that loops back to itself
+    // would otherwise add items until memory runs out.
+    static constexpr int kMaxMenuItems = 1000;  // far more than a screen shows
+    bool menuFull_ = false;                     // items were dropped since the head (logged once)
+
     // ---- text log (AdvGameTextLog.cpp) ---------------------------------------------
     // A ring of 28 entries of 5 Shift_JIS lines: an entry is one page of the
     // message window or one name-plate line. The current entry, the one being

@@ -75,6 +75,7 @@ void AdvGame::opMenuHead(std::uint8_t opcode) {
             (family.menu == kMapMenu ? mapMenu_ : commandMenu_).setCaption(i, caption);
         if (opcode != op::MAPSEL && window) window->setVisible(true);
     }
+    menuFull_ = false;
     MK_LOG("%s", family.headLog);
 }
 
@@ -83,7 +84,12 @@ void AdvGame::opMenuItem(std::uint8_t opcode) {
     const std::int32_t condition = exprStack_.pop();
     if (!decodeOperands(opcode, condition != 0)) return;
     const int continuation = decoded_.operands[0].value;
-    if (condition != 0) {
+    const int items = family.menu == kQuestionMenu ? select3_.getItemCount()
+                                                   : (family.menu == kMapMenu ? mapMenu_ : commandMenu_).getItemCount();
+    if (condition != 0 && items >= kMaxMenuItems) {
+        if (!menuFull_) MK_LOG("menu: more than %d items; the rest are dropped", kMaxMenuItems);
+        menuFull_ = true;
+    } else if (condition != 0) {
         const int target = decoded_.operands[1].value;
         if (opcode == op::SELECT3_SET) {
             // Operands: continuation, target, ignored byte, line count, strings.
