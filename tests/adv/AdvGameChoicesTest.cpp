@@ -1,4 +1,4 @@
-// The menu drafts: items a script adds between a menu's head and its execution.
+// Menus a script builds: items added between a menu's head and its execution.
 #include "adv/ScriptFixture.h"
 
 #include <fstream>
@@ -22,7 +22,7 @@ TEST_F(AdvGameChoicesTest, AnItemThatContinuesIntoItselfStopsAtTheMenusBound) {
     ASSERT_FALSE(source.empty());
     load(source);
     for (int i = 0; i < 60; ++i) frame();
-    EXPECT_EQ(game_->menuTargets(AdvGame::kCommandMenu).size(), 1000u);
+    EXPECT_EQ(game_->commandMenu().getItemCount(), 1000);
     EXPECT_EQ(logStartingWith("menu: more than 1000 items; the rest are dropped").size(), 1u);
     // Dropped items are not logged one by one either.
     EXPECT_EQ(logStartingWith("# SELECT_SET").size(), 1000u);

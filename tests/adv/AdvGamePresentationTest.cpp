@@ -188,8 +188,8 @@ TEST_F(AdvGamePresentationTest, QuestionAnswersLogEachLine) {
               (std::vector<std::string>{"# SELECT3 ...", "# SELECT3_SET \"l1\"", "# SELECT3_SET \"l2\"",
                                         "# SELECT3_EXEC"}));
     EXPECT_EQ(logStartingWith("# MAPSEL_SET"), (std::vector<std::string>{"# MAPSEL_SET \"駅\""}));
-    runToEnd();
-    EXPECT_TRUE(game_->isScriptEnd());
+    frame(60);
+    EXPECT_EQ(game_->getGamePhase(), adv::GamePhase::SELECT3) << "the question waits for an answer";
 }
 
 TEST_F(AdvGamePresentationTest, ItemWithAFalseConditionReadsOnlyItsContinuation) {

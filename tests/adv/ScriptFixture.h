@@ -111,9 +111,17 @@ protected:
     }
     /// Frames until the script ends (at most `limit`), with auto play on so
     /// that pages and waits move on by themselves.
+    /// A command or map menu that waits for a choice takes its first row.
     void runToEnd(int limit = 1000) {
         game_->setAutoPlay(true);
-        for (int i = 0; i < limit && !game_->isScriptEnd(); ++i) frame();
+        for (int i = 0; i < limit && !game_->isScriptEnd(); ++i) {
+            for (Select1* menu : {&game_->commandMenu(), &game_->mapMenu()}) {
+                if (menu->getState() != Select1::CHOOSING) continue;
+                menu->updateFocus(0);
+                menu->decide();
+            }
+            frame();
+        }
     }
 
     std::vector<std::string> log() const { return engine::Log::captured(); }
