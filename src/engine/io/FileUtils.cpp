@@ -64,7 +64,17 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() = default;
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    // A found file's path is handed back to these same lookups, which would
+    // prefix a relative root a second time: fix it to the working folder now.
+    std::string path = dir;
+    if (!path.empty() && !isAbsolute(path)) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        if (!ec) path = absolute.lexically_normal().string();
+    }
+    resourceRoot_ = withSlash(path);
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
 
