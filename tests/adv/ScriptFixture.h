@@ -17,6 +17,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/Layer.h"
@@ -64,6 +65,7 @@ protected:
         MoGlobalData::setStoryNo(PHASE_ADV_9);
         engine::FileUtils::getInstance()->setWritablePath(data_.path());
         std::filesystem::create_directories(data_ / "assets");
+        engine::SettingsStore::getInstance()->open(data_ / engine::SettingsStore::kFileName);
         game_ = std::make_unique<AdvGame>();
         stage_ = ScriptStage::create(game_.get());
         scene_->addChild(stage_);
@@ -102,6 +104,11 @@ protected:
     /// One frame of the game: input, actions, the game's update, the draw.
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->stepFrame();
+    }
+    /// The centre of a node of the stage in design points (y up), where a tap hits it.
+    static engine::Vec2 centreOf(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
     }
     /// A tap on the stage away from its buttons, dispatched in the next frame.
     void tap(engine::Vec2 p = engine::Vec2(667, 400)) {
