@@ -156,6 +156,8 @@ public:
     /// Writes the current story's snapshot at save tag `tag`; a failed write
     /// keeps the previous snapshot and logs one line.
     void makeSnapshot(int tag);
+    /// The file makeSnapshot writes, as bytes.
+    std::vector<unsigned char> snapshotBytes(int tag) const;
     /// Reads the current story's snapshot into the flags, the stage and the
     /// text log and resumes at its save tag; false (the chapter starts from
     /// its beginning) when there is none or it is refused.

@@ -72,9 +72,11 @@ adv::Snapshot AdvGame::takeSnapshot(int tag) const {
     return s;
 }
 
+std::vector<unsigned char> AdvGame::snapshotBytes(int tag) const { return adv::encodeSnapshot(takeSnapshot(tag)); }
+
 void AdvGame::makeSnapshot(int tag) {
     const std::string path = snapshotPath();
-    const auto bytes = adv::encodeSnapshot(takeSnapshot(tag));
+    const auto bytes = snapshotBytes(tag);
     if (!engine::FileUtils::getInstance()->writeFileAtomically(path, bytes))
         MK_LOG("snapshot: cannot write %s; the previous snapshot is kept", path.c_str());
 }
