@@ -8,6 +8,7 @@
 #include "app/MoCommonUtil.h"
 #include "engine/RenderTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontLookup.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
@@ -34,6 +35,8 @@ protected:
         StageTest::SetUp();
         oldRoot = engine::FileUtils::getInstance()->getResourceRoot();
         engine::FileUtils::getInstance()->setResourceRoot(std::string(MIROKAN_SOURCE_DIR) + "/assets");
+        // The stand-in font is announced once per run: not among the lines checked here.
+        engine::FontLookup::resolve("fonts/Hannari.ttf");
         engine::Log::toCapture();
         engine::Log::clearCaptured();
         stage = engine::Layer::create();
