@@ -186,6 +186,7 @@ TEST_F(MsgCtrlTest, ClearHidesThePageAndTheNextPageTypesFromTheTop) {
     EXPECT_EQ(typeOut(), (std::vector<int>{1, 2}));
     EXPECT_EQ(msg.getLabel(0, 0)->getString(), "X");
     EXPECT_FLOAT_EQ(top(msg.getLabel(0, 0)), 212);
+    EXPECT_EQ(layer->getChildrenCount(), 5u * 48u);  // the same labels, page after page
 }
 
 TEST_F(MsgCtrlTest, EachLineSitsBelowThePreviousByItsHeightAndTwentyPoints) {
