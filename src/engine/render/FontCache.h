@@ -27,7 +27,9 @@ public:
     /// The width in pixels of one line of UTF-8 text. For a font of this cache
     /// it is measured once and remembered until purge: shaping is the dearest
     /// part of laying out a label, and pages of one-character labels repeat
-    /// the same characters. Fonts opened elsewhere are measured every time.
+    /// the same characters. Sound because a cached font's settings (outline,
+    /// style, hinting) are fixed when it is opened. Fonts opened elsewhere are
+    /// measured every time.
     int lineWidth(TTF_Font* font, std::string_view utf8);
 
 private:
