@@ -1,6 +1,7 @@
 #include "adv/BackLogLayer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "adv/AdvGame.h"
 #include "app/MoCommonUtil.h"

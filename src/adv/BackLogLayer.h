@@ -72,7 +72,9 @@ public:
     engine::LayerColor* getShade() const { return shade; }
     ScrollBarView* getScrollBar() const { return scrollBar; }
     engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener.get(); }
-    const MsgCtrl& getRenderer(int k) const { return lineRenderers[static_cast<std::size_t>(k % kRendererCount)]; }
+    const MsgCtrl& getRenderer(int k) const {
+        return lineRenderers[static_cast<std::size_t>(((k % kRendererCount) + kRendererCount) % kRendererCount)];
+    }
 
 protected:
     BackLogLayer() = default;

@@ -8,6 +8,7 @@
 #include "app/MoCommonUtil.h"
 #include "engine/RenderTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontLookup.h"
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
@@ -34,6 +35,8 @@ protected:
         StageTest::SetUp();
         oldRoot = engine::FileUtils::getInstance()->getResourceRoot();
         engine::FileUtils::getInstance()->setResourceRoot(std::string(MIROKAN_SOURCE_DIR) + "/assets");
+        // The stand-in font is announced once per run: not among the lines checked here.
+        engine::FontLookup::resolve("fonts/Hannari.ttf");
         engine::Log::toCapture();
         engine::Log::clearCaptured();
         stage = engine::Layer::create();
@@ -287,14 +290,19 @@ TEST_F(BackLogLayerTest, SwallowsEveryTouchWhileOpen) {
     EXPECT_EQ(below, 2);
 }
 
-TEST_F(BackLogLayerTest, ScrollingMovesTheBarsKnob) {
+TEST_F(BackLogLayerTest, DraggingThePanelScrollsUpAndMovesTheBarsKnob) {
     for (int i = 0; i < 28; ++i) page({"a", "b", "c", "d", "e"});
     openFully();
     ScrollBarView* bar = backLog->getScrollBar();
     ASSERT_NE(bar, nullptr);
     const float before = bar->getKnob()->getPositionY();
-    backLog->getScrollView()->setContentOffset(Vec2(0, -1000));
+    // The panel spans screen y 127 .. 743; the swallowing listener beneath it
+    // leaves the drag to the scroll view.
+    drag(Vec2(600, 600), Vec2(600, 300));
+    EXPECT_LT(backLog->getScrollView()->getContentOffset().y, -200);
     EXPECT_GT(bar->getKnob()->getPositionY(), before);
+    EXPECT_EQ(backLog->getState(), BackLogLayer::IDLE);
+    EXPECT_TRUE(backLog->isActive());
 }
 
 // The back log over a stand-in stage, more than one screen of entries, the

@@ -8,6 +8,7 @@
 #include "app/MoCommonUtil.h"
 #include "engine/RenderTestSupport.h"
 #include "engine/base/Log.h"
+#include "engine/render/FontLookup.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColor.h"
@@ -28,6 +29,8 @@ class MsgCtrlTest : public uitest::StageTest {
 protected:
     void SetUp() override {
         StageTest::SetUp();
+        // The stand-in font is announced once per run: not among the lines checked here.
+        engine::FontLookup::resolve("fonts/Hannari.ttf");
         engine::Log::toCapture();
         engine::Log::clearCaptured();
         layer = engine::Layer::create();
@@ -183,6 +186,7 @@ TEST_F(MsgCtrlTest, ClearHidesThePageAndTheNextPageTypesFromTheTop) {
     EXPECT_EQ(typeOut(), (std::vector<int>{1, 2}));
     EXPECT_EQ(msg.getLabel(0, 0)->getString(), "X");
     EXPECT_FLOAT_EQ(top(msg.getLabel(0, 0)), 212);
+    EXPECT_EQ(layer->getChildrenCount(), 5u * 48u);  // the same labels, page after page
 }
 
 TEST_F(MsgCtrlTest, EachLineSitsBelowThePreviousByItsHeightAndTwentyPoints) {

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the back log's close button: a square button with a cross, normal
 and pressed, sized to sit inside the log panel's top-right corner.
 
