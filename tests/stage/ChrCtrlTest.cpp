@@ -341,3 +341,20 @@ TEST_F(ChrCtrlTest, ThreePortraitsStandSideBySide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own stand-in for "no expression" must leave a body exactly as it is.
+TEST(ChrCtrlAssets, TheNoExpressionPictureIsClear) {
+    const std::string path = std::string(MIROKAN_SOURCE_DIR) + "/assets/" + ChrCtrl::kNoExpressionFile;
+    engine::SurfacePtr picture = engine::loadPicture(path, path);
+    ASSERT_TRUE(picture);
+    engine::SurfacePtr argb = engine::toArgb8888(picture.get());
+    ASSERT_TRUE(argb && argb->w > 0 && argb->h > 0);
+    int opaque = 0;
+    for (int y = 0; y < argb->h; ++y)
+        for (int x = 0; x < argb->w; ++x) opaque += engine::readSurfacePixel(argb.get(), x, y).a != 0;
+    EXPECT_EQ(opaque, 0);
+}
+
+}  // namespace
