@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -127,6 +129,9 @@ const Effect kEffects[] = {
     {"Busy24_6", 6, 24, false}, {"Busy24_7", 7, 24, false}, {"FadeIn", 8, 24, true},
     {"BelowRangeIsAtOnce", -1, 1, false}, {"AboveRangeIsAtOnce", 9, 1, false},
 };
+
+// Test lists show the case by its name.
+void PrintTo(const Effect& c, std::ostream* os) { *os << c.name; }
 
 class ChrCtrlEffectTest : public ChrCtrlTest, public ::testing::WithParamInterface<Effect> {};
 
