@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/nodes/ClippingRectangleNode.h"
 #include "app/MoGlobalData.h"
 #include "engine/nodes/Sprite.h"
@@ -81,6 +83,9 @@ const Transition kTransitions[] = {
     {"BelowRangeIsCut", -1, 1, Look::Cut},
     {"AboveRangeIsCut", 9, 1, Look::Cut},
 };
+
+// Test lists show the case by its name.
+void PrintTo(const Transition& c, std::ostream* os) { *os << c.name; }
 
 class BgCtrlTransitionTest : public BgCtrlTest, public ::testing::WithParamInterface<Transition> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 
 #include "engine/base/Log.h"
@@ -127,6 +129,9 @@ const Effect kEffects[] = {
     {"Busy24_6", 6, 24, false}, {"Busy24_7", 7, 24, false}, {"FadeIn", 8, 24, true},
     {"BelowRangeIsAtOnce", -1, 1, false}, {"AboveRangeIsAtOnce", 9, 1, false},
 };
+
+// Test lists show the case by its name.
+void PrintTo(const Effect& c, std::ostream* os) { *os << c.name; }
 
 class ChrCtrlEffectTest : public ChrCtrlTest, public ::testing::WithParamInterface<Effect> {};
 
@@ -338,6 +343,23 @@ TEST_F(ChrCtrlTest, ThreePortraitsStandSideBySide) {
     }
     const engine::Vec2 between = stagePoint(492, 150, 150);
     EXPECT_FALSE(near(at(shot, between.x, between.y), {0, 0, 0, 255}, 10)) << "the background shows between them";
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own stand-in for "no expression" must leave a body exactly as it is.
+TEST(ChrCtrlAssets, TheNoExpressionPictureIsClear) {
+    const std::string path = std::string(MIROKAN_SOURCE_DIR) + "/assets/" + ChrCtrl::kNoExpressionFile;
+    engine::SurfacePtr picture = engine::loadPicture(path, path);
+    ASSERT_TRUE(picture);
+    engine::SurfacePtr argb = engine::toArgb8888(picture.get());
+    ASSERT_TRUE(argb && argb->w > 0 && argb->h > 0);
+    int opaque = 0;
+    for (int y = 0; y < argb->h; ++y)
+        for (int x = 0; x < argb->w; ++x) opaque += engine::readSurfacePixel(argb.get(), x, y).a != 0;
+    EXPECT_EQ(opaque, 0);
 }
 
 }  // namespace
