@@ -235,7 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FadeCtrlTest, AFlashColoursTheStageButNotTheWindowOrText) {
     furnish();
     fade.flash(1, 5, 3, 255, 0, 0);
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 3; ++i) frame();
+    auto rising = draw("FadeCtrl.redFlashRising");
+    // 3 of 5 frames: 153 of 255 red over the background and the portrait.
+    EXPECT_TRUE(pixelNear(rising.get(), 10, 400, {(255 * 153 + 40 * 102) / 255, 90 * 102 / 255, 160 * 102 / 255, 255}));
+    EXPECT_TRUE(pixelNear(rising.get(), 600, 500, {(255 * 153 + 200 * 102) / 255, 150 * 102 / 255, 90 * 102 / 255, 255}));
+    for (int i = 3; i < 5; ++i) frame();
     EXPECT_EQ(fade.getOverlay()->getOpacity(), 255);
     auto f = draw("FadeCtrl.redFlashAtItsPeak");
     EXPECT_TRUE(rendertest::near(pixel(f.get(), 10, 400), {255, 0, 0, 255}));
