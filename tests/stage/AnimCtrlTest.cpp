@@ -1,5 +1,7 @@
 #include "stage/AnimCtrl.h"
 
+#include <ostream>
+
 #include "StageFxFixture.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
@@ -61,6 +63,7 @@ struct TimelineCase {
     bool loop;
     float xAfter45;  // frame 15 of the second round, or held on the last frame
 };
+void PrintTo(const TimelineCase& c, std::ostream* os) { *os << c.name; }
 
 class TimelineAnimation : public AnimCtrlTest, public ::testing::WithParamInterface<TimelineCase> {};
 

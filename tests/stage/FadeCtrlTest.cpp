@@ -1,5 +1,6 @@
 #include "stage/FadeCtrl.h"
 
+#include <ostream>
 #include <vector>
 
 #include "StageFxFixture.h"
@@ -63,6 +64,7 @@ struct FadeCase {
     bool coveredAtEnd;
     Color4B colour;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeFrames : public FadeCtrlTest, public ::testing::WithParamInterface<FadeCase> {};
 
@@ -119,6 +121,7 @@ struct PlacementCase {
     int zOrder;
     bool background, portrait, frame, text;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class FadePlacement : public FadeCtrlTest, public ::testing::WithParamInterface<PlacementCase> {};
 
@@ -207,6 +210,7 @@ struct FlashCase {
     int pulses;
     int busyFrames;  // single-precision sums: a half of 5 rises in 5 frames and falls in 6
 };
+void PrintTo(const FlashCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashFrames : public FadeCtrlTest, public ::testing::WithParamInterface<FlashCase> {};
 
