@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the clue panel's frame and writes the clue panel's layout
 (images/adv/ClueScene.csb), the pictures of the stage effects that the game
 itself ships. Cut-in pictures and animations are story data and come with the
