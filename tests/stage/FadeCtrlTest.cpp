@@ -1,5 +1,6 @@
 #include "stage/FadeCtrl.h"
 
+#include <ostream>
 #include <vector>
 
 #include "StageFxFixture.h"
@@ -63,6 +64,7 @@ struct FadeCase {
     bool coveredAtEnd;
     Color4B colour;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
 class FadeFrames : public FadeCtrlTest, public ::testing::WithParamInterface<FadeCase> {};
 
@@ -119,6 +121,7 @@ struct PlacementCase {
     int zOrder;
     bool background, portrait, frame, text;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class FadePlacement : public FadeCtrlTest, public ::testing::WithParamInterface<PlacementCase> {};
 
@@ -207,6 +210,7 @@ struct FlashCase {
     int pulses;
     int busyFrames;  // single-precision sums: a half of 5 rises in 5 frames and falls in 6
 };
+void PrintTo(const FlashCase& c, std::ostream* os) { *os << c.name; }
 
 class FlashFrames : public FadeCtrlTest, public ::testing::WithParamInterface<FlashCase> {};
 
@@ -235,7 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FadeCtrlTest, AFlashColoursTheStageButNotTheWindowOrText) {
     furnish();
     fade.flash(1, 5, 3, 255, 0, 0);
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 3; ++i) frame();
+    auto rising = draw("FadeCtrl.redFlashRising");
+    // 3 of 5 frames: 153 of 255 red over the background and the portrait.
+    EXPECT_TRUE(pixelNear(rising.get(), 10, 400, {(255 * 153 + 40 * 102) / 255, 90 * 102 / 255, 160 * 102 / 255, 255}));
+    EXPECT_TRUE(pixelNear(rising.get(), 600, 500, {(255 * 153 + 200 * 102) / 255, 150 * 102 / 255, 90 * 102 / 255, 255}));
+    for (int i = 3; i < 5; ++i) frame();
     EXPECT_EQ(fade.getOverlay()->getOpacity(), 255);
     auto f = draw("FadeCtrl.redFlashAtItsPeak");
     EXPECT_TRUE(rendertest::near(pixel(f.get(), 10, 400), {255, 0, 0, 255}));

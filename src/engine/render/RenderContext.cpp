@@ -70,19 +70,22 @@ void blendFillArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
 // renderer cannot do: each colour channel becomes min(255, d + d * s / 255), the
 // alpha follows the straight-alpha rule as in the composed SDL mode.
 void brightenArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
-    const std::uint32_t sr = c.r, sg = c.g, sb = c.b, sa = c.a;
+    // One colour for the whole fill: each channel's result is a table lookup.
+    std::uint8_t red[256], green[256], blue[256], alpha[256];
+    for (std::uint32_t d = 0; d < 256; ++d) {
+        red[d] = static_cast<std::uint8_t>(std::min(255u, d + d * c.r / 255));
+        green[d] = static_cast<std::uint8_t>(std::min(255u, d + d * c.g / 255));
+        blue[d] = static_cast<std::uint8_t>(std::min(255u, d + d * c.b / 255));
+        alpha[d] = static_cast<std::uint8_t>(c.a + d * (255u - c.a) / 255);
+    }
     for (int y = r.y; y < r.y + r.h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
                                                      static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch)) +
                     r.x;
         for (int x = 0; x < r.w; ++x) {
             const std::uint32_t p = row[x];
-            const std::uint32_t da = p >> 24, dr = (p >> 16) & 0xFFu, dg = (p >> 8) & 0xFFu, db = p & 0xFFu;
-            const std::uint32_t a = sa + da * (255 - sa) / 255;
-            const std::uint32_t rr = std::min(255u, dr + dr * sr / 255);
-            const std::uint32_t gg = std::min(255u, dg + dg * sg / 255);
-            const std::uint32_t bb = std::min(255u, db + db * sb / 255);
-            row[x] = (a << 24) | (rr << 16) | (gg << 8) | bb;
+            row[x] = (std::uint32_t(alpha[p >> 24]) << 24) | (std::uint32_t(red[(p >> 16) & 0xFFu]) << 16) |
+                     (std::uint32_t(green[(p >> 8) & 0xFFu]) << 8) | blue[p & 0xFFu];
         }
     }
 }
