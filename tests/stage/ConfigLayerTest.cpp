@@ -127,6 +127,7 @@ TEST_F(ConfigLayerTest, OpeningAndClosingUntouchedWritesNothingAndReportsOnlyThe
     openIdle();
     EXPECT_EQ(slider(ConfigLayer::SLIDER_MSGWND)->getPercent(), 78);
     EXPECT_EQ(slider(ConfigLayer::SLIDER_SPEED)->getPercent(), 30);
+    engine::RefPtr<ConfigLayer> keep(panel);  // to look at it after it has removed itself
     closeWithOk();
     EXPECT_EQ(reports, (Reports{{ConfigLayer::CLOSE, 0}}));
     EXPECT_EQ(settingsFile(), before);
