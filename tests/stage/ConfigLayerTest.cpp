@@ -413,9 +413,13 @@ engine::SurfacePtr shoot(engine::HeadlessSurface& surface, engine::Scene* scene,
 TEST_F(ConfigLayerTest, ThePanelAndItsDialogAsThePlayerSeesThem) {
     engine::HeadlessSurface surface;
     ASSERT_TRUE(surface.ok());
-    // A bright stage beneath, so the dimming shows.
+    // The adventure screen beneath, over a bright background, so the dimming shows.
     auto* stage = engine::LayerColor::create(engine::Color4B{200, 170, 120, 255});
     scene->addChild(stage, 0);
+    engine::Node* adventure = engine::LayoutReader::createNode("images/Main/AdvScene.csb");
+    ASSERT_NE(adventure, nullptr);
+    adventure->findChildByName("bt_skip")->setVisible(false);
+    scene->addChild(adventure, 40);
     MoSettings::setTextSpeed(200);
     openIdle();
     tapWidget(ConfigLayer::BT_OFF_VIB);

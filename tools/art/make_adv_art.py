@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the adventure screen's own art and writes its layouts: the message
 window, name card, page-end marker, auto-play and settings buttons and the
 saving mark ("images/Main/AdvScene.csb"), the settings panel
