@@ -66,6 +66,24 @@ void BM_ConfigLayerOpenAndFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfigLayerOpenAndFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A frame while the panel is shown (idle): what the player waits on while changing settings.
+void BM_ConfigLayerFrame(benchmark::State& state) {
+    useGameAssets();
+    engine::HeadlessSurface surface;
+    engine::Scene* scene = freshScene();
+    ConfigLayer* panel = ConfigLayer::create();
+    scene->addChild(panel, ConfigLayer::kAdventureZOrder);
+    panel->disp([](int, int) {}, 0);
+    for (int i = 0; i < 20; ++i) engine::Director::getInstance()->stepFrame();
+    for (auto _ : state) {
+        engine::Director::getInstance()->stepFrame();
+        draw(surface, scene);
+    }
+    engine::Director::getInstance()->purge();
+    engine::AutoreleasePool::drain();
+}
+BENCHMARK(BM_ConfigLayerFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A frame while the panel is shown (idle) with a confirm dialog over it.
 void BM_ConfigLayerWithDialogFrame(benchmark::State& state) {
     useGameAssets();
