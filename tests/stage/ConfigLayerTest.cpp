@@ -268,6 +268,19 @@ TEST_F(ConfigLayerTest, EachChangeIsWrittenJustBeforeItIsReportedInAFixedOrder) 
     EXPECT_EQ(stored, expected);
 }
 
+TEST_F(ConfigLayerTest, WithoutItsLayoutThePanelStillBlocksAndTheBackKeyClosesIt) {
+    files->setResourceRoot(dir);  // a folder without the layout
+    engine::LayoutReader::purgeCache();
+    MoSettings::setTextWindow(200);
+    openIdle();
+    EXPECT_EQ(panel->getLayout(), nullptr);
+    EXPECT_NE(panel->getDimmer(), nullptr);
+    engine::Director::getInstance()->queueBackKey();
+    step(18);
+    EXPECT_EQ(reports, (Reports{{ConfigLayer::CLOSE, 0}}));
+    EXPECT_EQ(MoSettings::getTextWindow(), 200);
+}
+
 /// The confirm dialog the panel has open, or null.
 ConfirmDialogLayer* openDialog(ConfigLayer* panel) {
     for (engine::Node* child : panel->getChildren()) {
