@@ -127,6 +127,7 @@ TEST_F(ConfigLayerTest, OpeningAndClosingUntouchedWritesNothingAndReportsOnlyThe
     openIdle();
     EXPECT_EQ(slider(ConfigLayer::SLIDER_MSGWND)->getPercent(), 78);
     EXPECT_EQ(slider(ConfigLayer::SLIDER_SPEED)->getPercent(), 30);
+    engine::RefPtr<ConfigLayer> keep(panel);  // to look at it after it has removed itself
     closeWithOk();
     EXPECT_EQ(reports, (Reports{{ConfigLayer::CLOSE, 0}}));
     EXPECT_EQ(settingsFile(), before);
@@ -265,6 +266,19 @@ TEST_F(ConfigLayerTest, EachChangeIsWrittenJustBeforeItIsReportedInAFixedOrder) 
         {true, false, false, 102, 128}, {true, false, false, 102, 0}, {true, false, false, 102, 0},
     };
     EXPECT_EQ(stored, expected);
+}
+
+TEST_F(ConfigLayerTest, WithoutItsLayoutThePanelStillBlocksAndTheBackKeyClosesIt) {
+    files->setResourceRoot(dir);  // a folder without the layout
+    engine::LayoutReader::purgeCache();
+    MoSettings::setTextWindow(200);
+    openIdle();
+    EXPECT_EQ(panel->getLayout(), nullptr);
+    EXPECT_NE(panel->getDimmer(), nullptr);
+    engine::Director::getInstance()->queueBackKey();
+    step(18);
+    EXPECT_EQ(reports, (Reports{{ConfigLayer::CLOSE, 0}}));
+    EXPECT_EQ(MoSettings::getTextWindow(), 200);
 }
 
 /// The confirm dialog the panel has open, or null.
@@ -412,9 +426,13 @@ engine::SurfacePtr shoot(engine::HeadlessSurface& surface, engine::Scene* scene,
 TEST_F(ConfigLayerTest, ThePanelAndItsDialogAsThePlayerSeesThem) {
     engine::HeadlessSurface surface;
     ASSERT_TRUE(surface.ok());
-    // A bright stage beneath, so the dimming shows.
+    // The adventure screen beneath, over a bright background, so the dimming shows.
     auto* stage = engine::LayerColor::create(engine::Color4B{200, 170, 120, 255});
     scene->addChild(stage, 0);
+    engine::Node* adventure = engine::LayoutReader::createNode("images/Main/AdvScene.csb");
+    ASSERT_NE(adventure, nullptr);
+    adventure->findChildByName("bt_skip")->setVisible(false);
+    scene->addChild(adventure, 40);
     MoSettings::setTextSpeed(200);
     openIdle();
     tapWidget(ConfigLayer::BT_OFF_VIB);

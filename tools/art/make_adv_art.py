@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the adventure screen's own art and writes its layouts: the message
 window, name card, page-end marker, auto-play and settings buttons and the
 saving mark ("images/Main/AdvScene.csb"), the settings panel
@@ -25,6 +25,7 @@ W, H = 1334, 750
 # The window reaches below the screen's bottom edge so that its lower corners
 # never show; its top sits 36 points above the first line's top (212).
 FRAME = dict(left=176, right=1318, top=248, bottom=-22)
+FRAME_TOP_STRIP = 24  # the rounded top edge, drawn as a picture of its own
 # The name card: the plate's text starts at x 15, its top at y 568 (40 points high).
 NAME_CARD = dict(left=-24, right=404, top=584, bottom=516)
 PROMPT_AT = (1282, 42)
@@ -79,15 +80,20 @@ def size_of(box):
 # --- pictures ---------------------------------------------------------------
 
 def message_frame():
+    """The window as two pictures: the rounded top strip (with see-through
+    corners) and the body below it, fully opaque, so that at the full window
+    density the body is copied rather than blended (it is the largest picture
+    of every frame). The lower corners lie below the screen and are squared off."""
     w, h = size_of(FRAME)
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    body = art.panel(w, h, radius=22, fill=art.with_alpha(art.PALETTE["ink"], 214),
-                     edge=art.PALETTE["panel_edge"], edge_width=3)
-    img.alpha_composite(body)
+    whole = art.panel(w, h + 60, radius=22, fill=art.PALETTE["ink"], edge=art.PALETTE["panel_edge"],
+                      edge_width=3).crop((0, 0, w, h))
+    d = ImageDraw.Draw(whole)
     # A thin gold rule under the top edge, as on a case file's cover.
-    d = ImageDraw.Draw(img)
-    d.line([(28, 14), (w - 28, 14)], fill=art.with_alpha(art.PALETTE["accent"], 90), width=1)
-    return img
+    d.line([(28, 14), (w - 28, 14)], fill=art.lighten(art.darken(art.PALETTE["accent"], 0.35), 0.0), width=1)
+    top = whole.crop((0, 0, w, FRAME_TOP_STRIP))
+    body = whole.crop((0, FRAME_TOP_STRIP, w, h))
+    assert body.getchannel("A").getextrema() == (255, 255), "the window body must be opaque"
+    return top, body
 
 
 def name_card():
@@ -286,9 +292,12 @@ def save_jpeg(img, out_root, relpath):
 
 def adv_layout():
     frame_c, name_c = centre_of(FRAME), centre_of(NAME_CARD)
+    strip = FRAME_TOP_STRIP
     window = node("node", "window_message", [0, 0], size=[W, H], children=[
         node("sprite", "name_box", [name_c[0], name_c[1]], image="images/Main/adv/name_card.png"),
-        node("sprite", "frame", [frame_c[0], frame_c[1]], image="images/Main/adv/window_frame.png"),
+        node("sprite", "frame_top", [frame_c[0], FRAME["top"] - strip / 2], image="images/Main/adv/window_top.png"),
+        node("sprite", "frame", [frame_c[0], (FRAME["top"] - strip + FRAME["bottom"]) / 2],
+             image="images/Main/adv/window_body.png"),
     ])
     auto_off = "images/Main/adv/bt_auto_off"
     auto_on = "images/Main/adv/bt_auto_on"
@@ -330,7 +339,9 @@ def dialog_layout(face):
 
 def make(out):
     a = "images/Main/adv/"
-    art.save(message_frame(), out, a + "window_frame.png")
+    top, body = message_frame()
+    art.save(top, out, a + "window_top.png")
+    art.save(body, out, a + "window_body.png")
     art.save(name_card(), out, a + "name_card.png")
     art.save(prompt_mark(), out, a + "prompt.png")
     art.save(auto_button(False, "normal"), out, a + "bt_auto_off.png")
