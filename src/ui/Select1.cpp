@@ -13,6 +13,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColor.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
 
 using engine::Vec2;
@@ -81,6 +82,24 @@ void Select1::prepare(int* flags_, int x, int y, int z, engine::Node* parent_, c
     captionLabels.fill(nullptr);
     pressedButton = nullptr;
     captionOverflowLogged = false;
+    preload();
+}
+
+void Select1::preload() const {
+    // Decoding a row picture or opening the font costs milliseconds; done here,
+    // at set-up, no frame of the menu pays for it.
+    // Instancing a layout once loads every picture it shows; the nodes are let go.
+    engine::LayoutReader::createNode(kLayoutFile);
+    engine::LayoutReader::createNode(kOverlayFile);
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const CommandImage& row : kCommandImages)
+        for (const char* suffix : {".png", "_on.png"})
+            textures->addImage("images/Main/" + std::string(row.image) + suffix);
+    for (int i = 1; i <= kPlainPictures; ++i)
+        for (const char* suffix : {".png", "_on.png"})
+            textures->addImage("images/Main/bt_layer2_" + std::to_string(i) + suffix);
+    if (!fontConfig.fontFilePath.empty())
+        engine::Label::createWithTTF("戻る", fontConfig.fontFilePath, fontConfig.fontSize);
 }
 
 void Select1::setCaption(int index, const std::string& text) {

@@ -134,6 +134,8 @@ public:
     static std::string_view commandImage(const std::string& text);
 
 private:
+    /// Loads the layouts, the row pictures and the font into their caches.
+    void preload() const;
     void removeShown();
     void removeCaptionLabels();
     void styleCaption(engine::Label* label) const;

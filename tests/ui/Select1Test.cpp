@@ -1,6 +1,7 @@
 #include "ui/Select1.h"
 
 #include <array>
+#include <ostream>
 
 #include "MenuFixture.h"
 #include "engine/RenderTestSupport.h"
@@ -14,12 +15,12 @@ using engine::Vec2;
 
 namespace {
 
-// The list of the game's layout: 380 x 520 centred at (1100, 470), so its top
-// edge is at y 730; rows are 100 high at a pitch of 105.
+// The list of the game's layout: 380 x 520 centred at (1100, 440), so its top
+// edge is at y 700; rows are 100 high at a pitch of 105.
 constexpr float kListX = 1100;
-constexpr float kListTop = 730;
-constexpr float kListBottom = 210;
-const Vec2 kBackButton{1190, 126};
+constexpr float kListTop = 700;
+constexpr float kListBottom = 180;
+const Vec2 kBackButton{1190, 96};
 constexpr int kOpenFrames = 17;
 constexpr int kCloseFrames = 8;
 
@@ -220,6 +221,8 @@ struct PictureCase {
     bool labelShown;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name << " (" << c.text << ")"; }
+
 class Select1PictureTest : public Select1Test, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(Select1PictureTest, CommandRowsShowTheirPictureAndPlainRowsALabel) {
@@ -396,7 +399,7 @@ TEST_F(Select1Test, ScreenshotOfTheCommandMenuWithCaptions) {
     // The down arrow blinks in below the list once its fade has begun.
     step(20);
     frame = shot("menu_command_arrow");
-    EXPECT_GT(rendertest::countPixels(frame.get(), engine::Rect(1064, 176, 72, 34),
+    EXPECT_GT(rendertest::countPixels(frame.get(), engine::Rect(1064, 142, 72, 34),
                                       [](engine::PixelRgba p) { return p.r > 150 && p.g > 110 && p.b < 120; }),
               50);
 }

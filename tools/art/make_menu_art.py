@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the menus' pictures and writes their layouts: the command menu and the
 map menu (images/Main/SelectScene.csb, SelectScene2.csb, the command pictures,
 the plain row pictures that also carry the map's places, the back button and
@@ -20,16 +20,20 @@ SS = art.SUPERSAMPLE
 
 # The list on the right of the screen: five rows of 100 with gaps of 5 fill it.
 LIST_W, LIST_H = 380, 520
-LIST_CENTRE = (1100, 470)
+LIST_CENTRE = (1100, 440)
 ROW_H = 100
 BACK_W, BACK_H = 200, 76
-BACK_AT = (1190, 126)
+BACK_AT = (1190, 96)
 ARROW_W, ARROW_H = 72, 34
+# The command menu's decoration: a gold rail along the list's left edge. Small
+# and drawn unscaled, so it costs the frame next to nothing (a stretched
+# backing behind the whole list took more than a millisecond a frame).
+RAIL_W = 14
 
 # Answers: the table's cells are 686 x 180; the plate sits in the cell's lower
 # part so that the first cell stays on screen and up to three lines fit on it.
 CELL_W, CELL_H = 686, 180
-PLATE_W, PLATE_H, PLATE_TOP = 652, 146, 30
+PLATE_W, PLATE_H, PLATE_TOP = 652, 153, 25
 
 DIALOG_W, DIALOG_H = 760, 400
 DIALOG_AT = (667, 375)
@@ -131,13 +135,16 @@ def arrow(direction):
     return down(img, w, h)
 
 
-def frame(w, h):
-    """A gold rim round the list with a transparent middle (the list shows through)."""
-    return art.panel(w, h, 22, fill=(0, 0, 0, 0), edge=P["panel_edge"], edge_width=4)
-
-
-def list_base(w, h):
-    return art.panel(w, h, 22, fill=art.with_alpha(P["ink"], 150), edge=(0, 0, 0, 0), edge_width=0)
+def rail(h):
+    """A gold rail with a diamond at each end, RAIL_W wide."""
+    w = RAIL_W
+    img = big(w, h)
+    d = ImageDraw.Draw(img)
+    sw, sh = w * SS, h * SS
+    d.rectangle((sw * 0.36, sw * 0.5, sw * 0.64, sh - sw * 0.5), fill=P["panel_edge"])
+    for cy in (sw * 0.5, sh - sw * 0.5):
+        d.polygon([(sw * 0.5, cy - sw * 0.5), (sw, cy), (sw * 0.5, cy + sw * 0.5), (0, cy)], fill=P["accent"])
+    return down(img, w, h)
 
 
 def answer_plate(state):
@@ -152,7 +159,8 @@ def answer_plate(state):
 
 
 def dialog_window():
-    return art.panel(DIALOG_W, DIALOG_H, 24, P["panel"], P["panel_edge"], 4)
+    # Opaque, so the list beneath does not show through the question.
+    return art.panel(DIALOG_W, DIALOG_H, 24, art.with_alpha(P["panel"], 255), P["panel_edge"], 4)
 
 
 def close_button(state):
@@ -171,8 +179,6 @@ def select_scene():
     return {"version": 1, "root": {
         "type": "node", "name": "SelectScene", "size": [1334, 750],
         "children": [
-            {"type": "sprite", "name": "list_base", "image": "images/Main/select_list_base.png",
-             "position": [cx, cy]},
             {"type": "node", "name": "rect_scroll", "size": [LIST_W, LIST_H], "anchor": [0.5, 0.5],
              "position": [cx, cy]},
             {"type": "button", "name": "bt_return", "normal": "images/Main/bt_return.png",
@@ -186,7 +192,7 @@ def select_scene2():
         "type": "node", "name": "SelectScene2", "size": [1334, 750],
         "children": [
             {"type": "sprite", "name": "menu_base02", "image": "images/Main/menu_base02.png",
-             "position": [cx, cy], "visible": False},
+             "position": [cx - LIST_W // 2 - 6 - RAIL_W // 2, cy], "visible": False},
             {"type": "button", "name": "bt_up", "normal": "images/Main/bt_up.png", "touchEnabled": False,
              "position": [cx, cy + LIST_H // 2 + 4 + ARROW_H // 2]},
             {"type": "button", "name": "bt_down", "normal": "images/Main/bt_down.png", "touchEnabled": False,
@@ -226,8 +232,7 @@ def make(out):
     art.save(art.button(BACK_W, BACK_H, "戻る", "pressed"), out, "images/Main/bt_return_on.png")
     art.save(arrow("up"), out, "images/Main/bt_up.png")
     art.save(arrow("down"), out, "images/Main/bt_down.png")
-    art.save(frame(LIST_W + 24, LIST_H + 24), out, "images/Main/menu_base02.png")
-    art.save(list_base(LIST_W + 24, LIST_H + 24), out, "images/Main/select_list_base.png")
+    art.save(rail(LIST_H + 20), out, "images/Main/menu_base02.png")
     art.write_json(out, "images/Main/SelectScene.csb", select_scene())
     art.write_json(out, "images/Main/SelectScene2.csb", select_scene2())
 
