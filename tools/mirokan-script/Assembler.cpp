@@ -209,7 +209,10 @@ private:
                 if (peek().kind == Token::Kind::End) break;
                 if (!expect(",")) return;
             }
+            // Placed like an instruction, so findings about bytes that run as code name this line.
+            Position first = here();
             code_.insert(code_.end(), bytes.begin(), bytes.end());
+            placements_.push_back({first, {code_.size() - 1, tableSeen_}, lineNo_, head.column});
             return;
         }
         error(head, "unknown directive '" + head.text + "'");
