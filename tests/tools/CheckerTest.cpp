@@ -63,6 +63,7 @@ TEST(CheckerTest, ReportsEachKindOfProblem) {
         {"branch to the table's first byte", ".tag 5, e\n  IF F[0], t\n  END\nt: .table\ne: END\n",
          {"story.mas:2:3: jump to 0x000011 runs the save-tag table as code"}},
         {"no END", "TEXT \"a\"\n  PF\n", {"story.mas:2:3: execution runs past the end of the script"}},
+        {"raw bytes at the end", "NOP\n  .byte 0x51, 0x51\n", {"story.mas:2:3: execution runs past the end of the script"}},
         {"GOTO to the very end", "  GOTO e\n  END\ne:\n",
          {"story.mas:1:3: jump to 0x00000e runs past the end of the script"}},
         {"a subroutine without RET", "  CALL s\n  END\ns: NOP\n",

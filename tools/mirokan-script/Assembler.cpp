@@ -209,7 +209,10 @@ private:
                 if (peek().kind == Token::Kind::End) break;
                 if (!expect(",")) return;
             }
+            // Placed like an instruction, so findings about bytes that run as code name this line.
+            Position first = here();
             code_.insert(code_.end(), bytes.begin(), bytes.end());
+            placements_.push_back({first, {code_.size() - 1, tableSeen_}, lineNo_, head.column});
             return;
         }
         error(head, "unknown directive '" + head.text + "'");
@@ -448,7 +451,7 @@ private:
                 continuations_.push_back({operandsAt + *continuationAt, here()});
             }
         }
-        placements_.push_back({{start, tableSeen_}, {opcodeAt, tableSeen_}, lineNo_});
+        placements_.push_back({{start, tableSeen_}, {opcodeAt, tableSeen_}, lineNo_, head.column});
         if (code == adv::opcode::SAVETAG) {
             std::int64_t tag = operands[0] | operands[1] << 8;
             entries_.push_back({tag, here(), {}, lineNo_, head.column});
@@ -537,7 +540,7 @@ private:
         }
         for (const auto& c : continuations_) writeInt(c.codeOffset, static_cast<std::int64_t>(addressOf(c.next)));
         for (const auto& p : placements_)
-            result_.placements.push_back({addressOf(p.start), addressOf(p.opcode), p.line});
+            result_.placements.push_back({addressOf(p.start), addressOf(p.opcode), p.line, p.column});
 
         std::vector<std::uint8_t> table;
         for (const auto& e : entries_) {
@@ -581,6 +584,7 @@ private:
         Position start;
         Position opcode;
         int line;
+        int column;
     };
 
     std::string file_;
