@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing) and
 # configures the build tree. Safe to run again and again.
+#   --art  also the drawing packages, for regenerating and checking tools/art/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+art=0
+for arg in "$@"; do
+  case "$arg" in
+    --art) art=1 ;;
+    *) echo "setup: unknown option $arg (known: --art)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake pkg-config ccache git
@@ -12,6 +21,9 @@ packages=(
   libzip-dev nlohmann-json3-dev
   xvfb xauth xdotool imagemagick
 )
+if [ "$art" -eq 1 ]; then
+  packages+=(python3-pil fonts-ipaexfont-gothic)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

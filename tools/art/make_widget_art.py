@@ -1,69 +1,67 @@
-#!/usr/bin/env python3
-"""Draws the small pictures of the scroll bar and the load indicator, and writes
-the load indicator's layout.
+#!/usr/bin/python3
+"""Draws the scroll bar's knobs and the load indicator's dot, and writes the
+load indicator's layout.
 
-Standard library only (zlib + struct), so the art can be rebuilt anywhere:
-    python3 tools/art/make_widget_art.py assets
+    python3 tools/art/make_widget_art.py [--out DIR]
 """
-import json
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mirokan_art as art  # noqa: E402
+
+P = art.PALETTE
+
+# Both knobs are 29 x 20 nine-slice pictures. The game stretches the vertical
+# one between rows 6 and 14 and the horizontal one between columns 4 and 16,
+# so the rounded ends must stay outside those bands and the shading inside
+# them may vary only across the bar.
+KNOB_SIZE = (29, 20)
+KNOB_THICKNESS = 8
+VERTICAL_KNOB = (10.5, 1, 18.5, 19)   # centred on the 29-pixel width
+HORIZONTAL_KNOB = (0, 6, 28, 14)      # left end inside the 4-column cap
+KNOB_ALPHA = 235
+
+# A gold rod: dark edges, a bright streak a little off centre.
+KNOB_SHADING = [(0.0, P["accent_dark"]), (0.3, P["highlight"]), (0.65, P["accent"]), (1.0, P["accent_dark"])]
 
 
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b, a); y = 0 is the top row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def coverage(inside, x, y, samples=4):
-    """Fraction of the pixel (x, y) covered by the shape, 4x4 supersampled."""
-    hits = 0
-    for sy in range(samples):
-        for sx in range(samples):
-            if inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
-                hits += 1
-    return hits / (samples * samples)
+def knob(box, axis):
+    """A rounded gold bar in box, shaded across the bar (axis "x" for a
+    vertical bar, "y" for a horizontal one), with a dark 1-pixel rim so it
+    reads on light pictures as well as on dark panels."""
+    w, h = KNOB_SIZE
+    radius = KNOB_THICKNESS / 2
+    img = art.masked(art.solid(w, h, art.with_alpha(P["text_outline"], 170)), art.shape_mask(w, h, box, radius))
+    inner_box = (box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1)
+    if axis == "x":
+        shade = art.linear_gradient(w, h, _shifted(KNOB_SHADING, inner_box[0] / (w - 1), inner_box[2] / (w - 1)), "x")
+    else:
+        shade = art.linear_gradient(w, h, _shifted(KNOB_SHADING, inner_box[1] / (h - 1), inner_box[3] / (h - 1)), "y")
+    body = art.masked(shade, art.shape_mask(w, h, inner_box, radius - 1))
+    img.alpha_composite(body)
+    alpha = img.getchannel("A").point(lambda a: a * KNOB_ALPHA // 255)
+    img.putalpha(alpha)
+    return img
 
 
-def rounded_rect(left, top, right, bottom, radius):
-    def inside(px, py):
-        cx = min(max(px, left + radius), right - radius)
-        cy = min(max(py, top + radius), bottom - radius)
-        return (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2 and left <= px <= right and top <= py <= bottom
-    return inside
+def _shifted(stops, start, end):
+    """The stops squeezed into [start, end] of the picture's width or height."""
+    return [(start + t * (end - start), c) for t, c in stops]
 
 
-def knob(shape, rgb, alpha):
-    def pixel(x, y):
-        c = coverage(shape, x, y)
-        return (*rgb, int(round(alpha * c)))
-    return pixel
+DOT_SIZE = 20
 
 
-def dot(size, rgb):
-    r = size / 2 - 1
-
-    def pixel(x, y):
-        c = coverage(lambda px, py: (px - size / 2) ** 2 + (py - size / 2) ** 2 <= r * r, x, y)
-        return (*rgb, int(round(255 * c)))
-    return pixel
+def dot():
+    """A round gold bead, bright at the top left, ringed in dark ink."""
+    s = DOT_SIZE
+    img = art.masked(art.solid(s, s, art.with_alpha(P["text_outline"], 150)), art.ellipse_mask(s, s, (1, 1, s - 1, s - 1)))
+    bead = art.radial_gradient(s, s, (s * 0.42, s * 0.38), s * 0.5,
+                               [(0.0, P["highlight"]), (0.45, P["accent"]), (1.0, P["accent_dark"])])
+    img.alpha_composite(art.masked(bead, art.ellipse_mask(s, s, (2, 2, s - 2, s - 2))))
+    return img
 
 
 def load_icon_layout():
@@ -86,17 +84,12 @@ def load_icon_layout():
     return {"version": 1, "root": root, "timeline": {"duration": period, "tracks": tracks}}
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "assets"
-    write_png(os.path.join(root, "images/common/image/scroll_thumb.png"), 29, 20,
-              knob(rounded_rect(9, 1, 20, 19, 5), (230, 230, 230), 200))
-    write_png(os.path.join(root, "images/scrollbar_horizontal.png"), 29, 20,
-              knob(rounded_rect(1, 5, 28, 15, 5), (230, 230, 230), 200))
-    write_png(os.path.join(root, "images/load_icon/load_dot.png"), 20, 20, dot(20, (255, 255, 255)))
-    with open(os.path.join(root, "images/load_icon/LoadIcon.csb"), "w", encoding="utf-8") as f:
-        json.dump(load_icon_layout(), f, indent=1)
-        f.write("\n")
+def make(out):
+    art.save(knob(VERTICAL_KNOB, "x"), out, "images/common/image/scroll_thumb.png")
+    art.save(knob(HORIZONTAL_KNOB, "y"), out, "images/scrollbar_horizontal.png")
+    art.save(dot(), out, "images/load_icon/load_dot.png")
+    art.write_json(out, "images/load_icon/LoadIcon.csb", load_icon_layout())
 
 
 if __name__ == "__main__":
-    main()
+    art.run(make)

@@ -193,4 +193,18 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     return true;
 }
 
+std::string FileUtils::moveAside(const std::string& path) const {
+    constexpr int kMaxBackups = 100;
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        const std::string backup = path + ".damaged-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(backup.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), backup.c_str()) == 0) return backup;
+        MK_LOG("FileUtils: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+        return {};
+    }
+    MK_LOG("FileUtils: no free name to keep %s aside", path.c_str());
+    return {};
+}
+
 }  // namespace engine

@@ -56,6 +56,10 @@ public:
         return writeFileAtomically(path, text.data(), text.size());
     }
 
+    /// Renames a damaged file to the first free "<path>.damaged-K" (K = 1, 2, ...)
+    /// so that nothing overwrites it; returns the new name, or "" when it stays.
+    std::string moveAside(const std::string& path) const;
+
     /// Lets tests make one step of the next atomic writes fail, as a full disk would.
     enum class WriteFault { None, Write, Sync, Rename };
     void setWriteFaultForTesting(WriteFault fault) { writeFault_ = fault; }
