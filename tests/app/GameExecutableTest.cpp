@@ -107,6 +107,8 @@ TEST(GameExecutable, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: mirokan"), std::string::npos);
     EXPECT_NE(help.out.find("--frames N"), std::string::npos);
+    EXPECT_NE(help.out.find("--data DIR                    the data folder, made absolute from the working folder"),
+              std::string::npos) << help.out;
     GameRun version = runGame({"--version"}, folder);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("mirokan ") + MIROKAN_VERSION + "\n");

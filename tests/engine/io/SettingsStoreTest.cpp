@@ -210,9 +210,12 @@ private:
 TEST_F(SettingsStoreTest, FileThatCannotBeOpenedThisTimeIsKeptForTheNextLaunch) {
     const std::string intact = "{\"sound\": false, \"text_speed\": 20}";
     folder_.write(SettingsStore::kFileName, intact);
+    SettingsStore& settings = store();
+    const std::string path = file();
     {
+        // Nothing but the open itself runs without descriptors (the sanitizers need some too).
         NoFreeFileDescriptors guard;
-        store().open(file());
+        settings.open(path);
     }
     EXPECT_TRUE(store().getBoolForKey("sound", true));  // this run: the defaults
     EXPECT_FALSE(store().isPersistent());
