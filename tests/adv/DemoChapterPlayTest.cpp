@@ -25,28 +25,19 @@ using testing_support::TempFolder;
 
 const std::string kShots = MIROKAN_TEST_ARTIFACTS "/demo-chapter/";
 
-// Frame -> event, as read off a first run's log (design points, y down).
-std::map<int, std::string> demoInput() {
-    std::map<int, std::string> ev;
-    for (int f = 100; f < 470; f += 30) ev[f] = "tap 600 300";  // the opening pages
-    ev[218] = "shot " + kShots + "page-name-plate.png";
-    ev[470] = "tap 1100 205";                                    // the menu's second row: think
-    for (int f = 500; f < 620; f += 30) ev[f] = "tap 600 300";
-    ev[545] = "shot " + kShots + "smoking.png";
-    ev[640] = "tap 1100 100";                                    // listen
-    for (int f = 700; f < 941; f += 30) ev[f] = "tap 600 300";
-    ev[945] = "tap 230 42";                                      // the settings button
-    ev[975] = "shot " + kShots + "settings.png";
-    ev[980] = "tap 823 624";                                     // its log button
-    ev[1020] = "shot " + kShots + "back-log.png";
-    ev[1025] = "tap 912 39";                                     // the back log's close button
-    ev[1060] = "tap 230 42";
-    ev[1090] = "tap 572 624";                                    // to the story map ...
-    ev[1120] = "shot " + kShots + "confirm-dialog.png";
-    ev[1125] = "tap 806 466";                                    // ... no
-    ev[1160] = "tap 1050 624";                                   // close the panel
-    ev[1200] = "tap 600 300";
-    return ev;
+// The demo's own taps (the file scripts/run.sh plays without a display) and
+// the pictures this test takes between them.
+std::string demoInput() {
+    std::ifstream taps(MIROKAN_SOURCE_DIR "/assets/demo/story9-chapter1.input");
+    std::stringstream all;
+    all << taps.rdbuf();
+    for (const auto& [frame, name] : std::map<int, std::string>{{218, "page-name-plate"},
+                                                                 {545, "smoking"},
+                                                                 {975, "settings"},
+                                                                 {1020, "back-log"},
+                                                                 {1120, "confirm-dialog"}})
+        all << frame << " shot " << kShots << name << ".png\n";
+    return all.str();
 }
 
 int frameOf(const std::string& log, const std::string& text) {
@@ -77,13 +68,10 @@ TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
     std::filesystem::remove_all(kShots);
     std::filesystem::create_directories(kShots);
     TempFolder data("demo-play");
-    {
-        std::ofstream input(data / "input.txt");
-        for (const auto& [frame, event] : demoInput()) input << frame << ' ' << event << '\n';
-    }
+    std::ofstream(data / "input.txt") << demoInput();
     const std::string log = data / "log.txt";
     std::vector<std::string> args{MIROKAN_GAME_EXE, "--headless", "--assets", MIROKAN_BINARY_DIR "/assets", "--data",
-                                  data.path(), "--scene", "9", "--frames", "1300", "--input", data / "input.txt",
+                                  data.path(), "--scene", "9", "--frames", "1400", "--input", data / "input.txt",
                                   "--log", log, "--log-frames"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -93,6 +81,7 @@ TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
     ASSERT_EQ(posix_spawn(&pid, MIROKAN_GAME_EXE, nullptr, nullptr, argv.data(), environ), 0);
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(std::filesystem::file_size(data / "input.txt") > 0, true);
     const std::string text = TempFolder::read(log);
 
     EXPECT_GE(count(text, "# \\\n"), 14) << "every page ended by a tap";
