@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/RenderTestSupport.h"
+#include "support/ScopedState.h"
 #include "engine/window/HeadlessSurface.h"
 #include "engine/base/Log.h"
 
@@ -144,8 +145,7 @@ TEST(RenderContext, UnsupportedBlendFallsBackToAdditiveAndIsLoggedOnce) {
     HeadlessSurface hs;
     auto& ctx = hs.context();
     ASSERT_FALSE(ctx.supportsCustomBlend()) << "the software renderer has no custom blend modes";
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     engine::BlendFunc multiplyAdd{BlendFactor::DstColor, BlendFactor::One};
     ctx.beginFrame({100, 100, 100, 255});
     ctx.fillRect(Rect(0, 0, 50, 50), {50, 50, 50, 255}, multiplyAdd);
@@ -159,8 +159,6 @@ TEST(RenderContext, UnsupportedBlendFallsBackToAdditiveAndIsLoggedOnce) {
         if (line.find("cannot blend") != std::string::npos) ++mentions;
     // Another test may have triggered the one report already; never more than one.
     EXPECT_LE(mentions, 1u);
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
 }
 
 TEST(RenderContext, ScreenshotIsADesignAreaPng) {
@@ -184,13 +182,10 @@ TEST(RenderContext, ScreenshotIsADesignAreaPng) {
 TEST(RenderContext, ScreenshotIntoAMissingFolderFailsWithALogLine) {
     HeadlessSurface hs;
     hs.context().beginFrame(kBlack);
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     EXPECT_FALSE(hs.context().saveScreenshot("/nonexistent-dir/x/shot.png"));
     ASSERT_EQ(engine::Log::captured().size(), 1u);
     EXPECT_NE(engine::Log::captured()[0].find("/nonexistent-dir/x/shot.png"), std::string::npos);
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
 }
 
 TEST(RenderContext, SameDrawingGivesIdenticalPixels) {
