@@ -16,33 +16,12 @@
 #include "engine/render/Screenshot.h"
 #include "scenes/BootCardProbe.h"
 #include "support/Process.h"
-
-// Needs a real display: CTest's default run uses SDL's dummy driver and skips it;
-// the "render.window_under_xvfb" test runs it on a virtual display.
+#include "engine/window/WindowTestSupport.h"
 
 namespace {
 
-bool haveDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return std::getenv("DISPLAY") && !(driver && std::string(driver) == "dummy");
-}
-
-bool resizeTo(engine::Window& w, int width, int height) {
-    SDL_SetWindowSize(w.sdlWindow(), width, height);
-    SDL_SetWindowPosition(w.sdlWindow(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    for (int i = 0; i < 200; ++i) {
-        SDL_PumpEvents();
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w.sdlWindow(), &ww, &wh);
-        if (ww == width && wh == height) {
-            // The GL back buffer takes the new size at the next swap.
-            w.present();
-            return true;
-        }
-        SDL_Delay(5);
-    }
-    return false;
-}
+using windowtest::haveDisplay;
+using windowtest::resizeTo;
 
 // A grey design area with a red square in its top-left corner and a caption.
 engine::Scene* testCard() {
