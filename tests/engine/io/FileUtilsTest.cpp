@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 
 #include "app/TempFolder.h"
+#include "support/ScopedState.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,26 +145,22 @@ TEST_F(FileUtilsTest, CreateDirectoryMakesEveryParent) {
 TEST_F(FileUtilsTest, WritablePathFromXdgOrHomeAndCreated) {
     TempFolder base("fu-writable");
     auto* fu = FileUtils::getInstance();
-    std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    testing_support::ScopedEnv xdg("XDG_DATA_HOME", base / "xdg");
+    testing_support::ScopedEnv home("HOME");
 
     fu->setWritablePath("");
-    ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
     EXPECT_EQ(fu->getWritablePath(), base / "xdg/mirokan/");
     EXPECT_TRUE(std::filesystem::is_directory(base / "xdg/mirokan"));
 
     fu->setWritablePath("");
-    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    ::setenv("HOME", (base / "home").c_str(), 1);
+    xdg.set("relative/ignored");
+    home.set(base / "home");
     EXPECT_EQ(fu->getWritablePath(), base / "home/.local/share/mirokan/");
     EXPECT_TRUE(std::filesystem::is_directory(base / "home/.local/share/mirokan"));
 
     fu->setWritablePath(base / "given");
     EXPECT_EQ(fu->getWritablePath(), base / "given/");
     EXPECT_TRUE(std::filesystem::is_directory(base / "given"));
-
-    if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    ::setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFile) {

@@ -20,6 +20,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
+#include "support/ScopedState.h"
 
 using engine::Director;
 using engine::FrameLoop;
@@ -134,9 +135,7 @@ TEST_F(FrameLoopTest, FrameLimitAndUnreadableScripts) {
 }
 
 TEST_F(FrameLoopTest, WithoutADisplayTheGameFallsBackToHeadlessWithOneLine) {
-    const char* saved = std::getenv("SDL_VIDEODRIVER");
-    std::string keep = saved ? saved : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing_support::ScopedEnv noDisplay("SDL_VIDEODRIVER", "dummy");
     auto platform = engine::Platform::create(false);
     ASSERT_NE(platform, nullptr);
     EXPECT_TRUE(platform->isHeadless());
@@ -147,10 +146,6 @@ TEST_F(FrameLoopTest, WithoutADisplayTheGameFallsBackToHeadlessWithOneLine) {
     ASSERT_NE(headless, nullptr);
     EXPECT_TRUE(headless->isHeadless());
     EXPECT_TRUE(Log::captured().empty()) << "asking for headless is not a fallback";
-    if (saved)
-        setenv("SDL_VIDEODRIVER", keep.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 namespace {
