@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "mirokan: %s\n\n%s", parsed.error.c_str(), CommandLine::usage().c_str());
+        std::fputs(CommandLine::errorText(parsed.error).c_str(), stderr);
         return CommandLine::kUsageExitCode;
     }
     return GameRunner(parsed.options).run();

@@ -23,8 +23,30 @@
 #include <vector>
 
 #include "adv/GamePhase.h"
+#include "engine/base/RefPtr.h"
+#include "stage/AnimCtrl.h"
+#include "stage/BgCtrl.h"
+#include "stage/ChrCtrl.h"
+#include "stage/ClueCtrl.h"
+#include "stage/CutIn.h"
+#include "stage/FadeCtrl.h"
+#include "stage/MsgCtrl.h"
+#include "stage/SpotCtrl.h"
+#include "ui/Select1.h"
+#include "ui/Select3.h"
+#include "adv/SnapshotFile.h"
 #include "adv/InstructionDecoder.h"
 #include "adv/IntStack.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Label;
+class Node;
+class Sprite;
+class Touch;
+}  // namespace engine
+class BackLogLayer;
+class ConfigLayer;
 
 class AdvGame {
 public:
@@ -84,6 +106,72 @@ public:
     void clearUFlag() { userFlags_.fill(0); }
     void clearSFlag() { systemFlags_.fill(0); }
     bool isScriptEnd() const { return phase_ == adv::GamePhase::END; }
+    /// The script reached END (not a fault: a missing file, a read past the end,
+    /// a jump outside the file); only such a chapter counts as cleared.
+    bool endedNormally() const { return isScriptEnd() && !faulted_; }
+
+    // ---- the stage ------------------------------------------------------------------
+    /// Builds the stage in `layer` (every node the interpreter shows is its
+    /// child) and loads chapter `number` of the story in MoGlobalData.
+    void prepare(engine::Node* layer, int number);
+    /// The same with the script's bytes in hand (tests, tools).
+    void prepare(engine::Node* layer, std::vector<unsigned char> script, std::string name);
+    engine::Node* getStageLayer() const { return stageLayer_; }
+    /// Saves the portraits' numbers and clears them from the stage (belongings,
+    /// notebook); popGraphics shows them again.
+    void pushGraphics();
+    void popGraphics();
+    /// Loads the background and portrait lists (one number a line) for the controllers.
+    void setImgListFile(const std::string& backgroundList, const std::string& characterList);
+
+    static constexpr int kSlots = 3;  // portrait and animation positions
+    MsgCtrl& msgCtrl() { return msg_; }
+    BgCtrl& bgCtrl() { return bg_; }
+    ChrCtrl& chrCtrl(int slot) { return chr_[static_cast<std::size_t>(slot)]; }
+    AnimCtrl& animCtrl(int slot) { return anim_[static_cast<std::size_t>(slot)]; }
+    FadeCtrl& fadeCtrl() { return fade_; }
+    SpotCtrl& spotCtrl() { return spot_; }
+    CutIn& cutIn() { return cutIn_; }
+    ClueCtrl& clueCtrl() { return clue_; }
+    Select1& commandMenu() { return commandMenu_; }
+    Select1& mapMenu() { return mapMenu_; }
+    Select3& select3() { return select3_; }
+    BackLogLayer* backLog() const { return backLog_; }
+    ConfigLayer* configLayer() const { return configLayer_; }
+    engine::Node* getLayoutRoot() const { return layoutRoot_; }
+    /// The first node of that name in the adventure layout, or null.
+    engine::Node* layoutChild(const char* name) const;
+    engine::Label* getNamePlate() const { return namePlate_; }
+    engine::Label* getSecondPlate() const { return secondPlate_; }
+    engine::Sprite* getOverlay() const { return overlay_; }
+    bool isAutoPlay() const { return autoPlay_; }
+    int getAutoPlayCountdown() const { return autoPlayCountdown_; }
+    int getTextSpeed() const { return textSpeed_; }
+    bool isBelongingsOpen() const { return belongingsOpen_; }
+    bool isNotebookOpen() const { return notebookOpen_; }
+    /// The settings panel's requests (code, value), as its buttons send them.
+    void settingsRequest(int code, int value);
+
+    // ---- save snapshots ---------------------------------------------------------------
+    /// Writes the current story's snapshot at save tag `tag`; a failed write
+    /// keeps the previous snapshot and logs one line.
+    void makeSnapshot(int tag);
+    /// The file makeSnapshot writes, as bytes.
+    std::vector<unsigned char> snapshotBytes(int tag) const;
+    /// Reads the current story's snapshot into the flags, the stage and the
+    /// text log and resumes at its save tag; false (the chapter starts from
+    /// its beginning) when there is none or it is refused.
+    bool loadSnapshot();
+    /// The packed chapter word of the current story's snapshot, 0 when there
+    /// is none or it is damaged.
+    static int checkSnapshot();
+    /// Raises the snapshot's highest-cleared half to MoGlobalData's; returns
+    /// the stored word (0 without a usable file).
+    static int updateSnapshot();
+    static void saveString(std::vector<unsigned char>& out, const std::string& text);
+    static bool loadString(const std::vector<unsigned char>& in, std::size_t& pos, std::string& text);
+    /// "data%d" of the current story in the user-data folder.
+    static std::string snapshotPath();
 
     // ---- phases and the frame ----------------------------------------------------
     /// One frame: serves the current phase, logs a phase change.
@@ -127,8 +215,6 @@ public:
     };
     const StageRecord& stage() const { return stage_; }
 
-    /// The item targets a menu instruction has collected since its head.
-    const std::vector<int>& menuTargets(int menu) const { return menus_[static_cast<std::size_t>(menu)].targets; }
     enum Menu { kCommandMenu = 0, kMapMenu = 1, kQuestionMenu = 2 };
 
 private:
@@ -219,8 +305,35 @@ private:
     void opMenuItem(std::uint8_t);
     void opMenuExec(std::uint8_t);
 
+    // snapshots
+    adv::Snapshot takeSnapshot(int tag) const;
+    void restoreStage(const adv::Snapshot& snapshot);
+    void restoreTextLog(const std::vector<std::array<std::string, adv::Snapshot::kLogLines>>& entries);
+
+    // stage (AdvGameStage.cpp)
+    void prepareStage(engine::Node* layer, int number, std::vector<unsigned char>* script, std::string name);
+    bool onTouchBegan(engine::Touch* touch);
+    void showAutoPlayButtons();
+    void setAutoPlayFromButton(bool on, bool store);
+    void openSettings();
+    void applyWindowOpacity(int value);
+    bool anyEffectBusy() const;
+    void updateControllers(float dt);
+    void showRestoredStage();
+
+    // presentation helpers
+    void endPage();
+    void startPrompt();
+    void startSmoking();
+    void endSmoking();
+    void openBelongings();
+    void fadeOutOverlay();
+    void replaceOverlay(const char* file, int z);
+    void placePlate(engine::Label* plate, const std::string& text, float left, float top);
+
     // phases
     void serveMenuResult(int menu);
+    void servePageEnd(bool tap);
     bool isNewTap() const { return autoPlay_ || (touchNow_ == 1 && touchBefore_ == 0); }
 
     // script file
@@ -240,9 +353,40 @@ private:
     std::array<std::int32_t, kUserFlagCount> userFlags_{};
     std::array<std::int32_t, kSystemFlagCount> systemFlags_{};
     int phase_ = adv::GamePhase::SCRIPT;
+    bool faulted_ = false;  // the script was stopped by a fault, not by END
+    bool waitModeWarned_ = false;
+    int soundHandle_ = 0;  // of the last SEON, for SEOFF; not saved
     int waitCounter_ = 0;
     int waitMode_ = 0;
     adv::DecodedInstruction decoded_;  // reused, so decoding does not allocate per instruction
+
+    // stage: controllers are members; every node pointer below points into the
+    // stage layer, is not owned and is set again by each prepare
+    engine::Node* stageLayer_ = nullptr;
+    MsgCtrl msg_;
+    Select3 select3_;
+    CutIn cutIn_;
+    ClueCtrl clue_;
+    BgCtrl bg_;
+    std::array<ChrCtrl, kSlots> chr_;
+    std::array<AnimCtrl, kSlots> anim_;
+    FadeCtrl fade_;
+    SpotCtrl spot_;
+    Select1 commandMenu_;
+    Select1 mapMenu_;
+    engine::Node* layoutRoot_ = nullptr;
+    engine::Label* namePlate_ = nullptr;
+    engine::Label* secondPlate_ = nullptr;
+    BackLogLayer* backLog_ = nullptr;
+    ConfigLayer* configLayer_ = nullptr;
+    engine::Sprite* overlay_ = nullptr;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
+    int textSpeed_ = 128;
+    int autoPlayCountdown_ = 0;
+    std::array<int, kSlots> savedImages_{};
+    std::array<int, kSlots> savedExpressions_{};
+    std::vector<int> bgList_;
+    std::vector<int> chList_;
 
     // frame
     int previousPhase_ = adv::GamePhase::SCRIPT;
@@ -257,9 +401,52 @@ private:
     bool belongingsOpen_ = false;
     bool notebookOpen_ = false;
 
-    // Menus being built between a head and its execution.
-    struct MenuDraft {
-        std::vector<int> targets;
-    };
-    std::array<MenuDraft, 3> menus_;
+    // A menu holds at most this many items: an item that loops back to itself
+    // would otherwise add items until memory runs out.
+    static constexpr int kMaxMenuItems = 1000;  // far more than a screen shows
+    bool menuFull_ = false;                     // items were dropped since the head (logged once)
+
+    // ---- text log (AdvGameTextLog.cpp) ---------------------------------------------
+    // A ring of 28 entries of 5 Shift_JIS lines: an entry is one page of the
+    // message window or one name-plate line. The current entry, the one being
+    // written, is at log count mod 28.
+public:
+    static constexpr int kLogEntries = 28;
+    static constexpr int kLogLines = 5;
+    /// Entry e, line l is element 5 * e + l.
+    std::string* getLogBuf() { return textLog_.data(); }
+    const std::string* getLogBuf() const { return textLog_.data(); }
+    /// Entries completed since the chapter was prepared; never wraps.
+    int getLogSize() const { return logCount_; }
+    /// The 5 lines of the current entry become empty.
+    void clearTextLog();
+    /// An empty ring, count 0, no pending page (preparing a chapter).
+    void resetTextLog();
+    /// A snapshot restores the count; the lines go in through getLogBuf.
+    void setLogSize(int count) { logCount_ = count < 0 ? 0 : count; }
+    bool isLogPending() const { return logPending_; }
+    void setLogPending(bool pending) { logPending_ = pending; }
+    /// Index of the entry of the log count n in the ring.
+    static int logEntryIndex(int n) { return ((n % kLogEntries) + kLogEntries) % kLogEntries; }
+    const std::string& getLogLine(int entry, int line) const;
+    /// TEXT / TEXT2: the line goes into line `line` of the current entry and
+    /// sets (TEXT) or clears (TEXT2) the pending mark. A line past the fifth is
+    /// dropped with a log line.
+    void storeTextLogLine(int line, const std::string& sjis, bool pending);
+    /// The log count moves on and the new current entry is emptied, overwriting
+    /// the oldest entry once 28 exist.
+    void completeTextLog();
+    /// The end of a page (PF's wait with pageHasLines true, PF2 with the page's
+    /// line count > 0): completes the entry when the page is to be kept.
+    /// Returns whether it did.
+    bool endTextLogPage(bool pageHasLines);
+    /// NP: "【" + name + "】" (Shift_JIS in, Shift_JIS out) into line 0 of the
+    /// current entry, completed at once. An empty name writes nothing.
+    void writeNamePlateLog(const std::string& nameSjis);
+
+private:
+    std::array<std::string, kLogEntries * kLogLines> textLog_;
+    int logCount_ = 0;
+    bool logPending_ = false;
 };
+

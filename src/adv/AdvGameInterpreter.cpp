@@ -150,7 +150,10 @@ bool AdvGame::jumpTo(int address, std::uint8_t opcode) {
     return true;
 }
 
-void AdvGame::stopScript() { phase_ = adv::GamePhase::END; }
+void AdvGame::stopScript() {
+    phase_ = adv::GamePhase::END;
+    faulted_ = true;
+}
 
 // ---- flags ---------------------------------------------------------------------------
 
@@ -172,6 +175,7 @@ void AdvGame::storeFlag(std::uint8_t opcode, int kind, int index, std::int32_t v
             // Writing 0 to these closes the screen they stand for.
             if (index == 201 && belongingsOpen_) {
                 belongingsOpen_ = false;
+                fadeOutOverlay();
                 notebookOpen_ = false;
                 userFlags_[202] = 0;
             } else if (index == 202 && notebookOpen_) {
@@ -232,7 +236,7 @@ void AdvGame::opCALL(std::uint8_t opcode) {
     MK_LOG("# CALL $%08x", static_cast<unsigned>(address));
     callStack_.push(pc_);
     if (!jumpTo(address, opcode)) return;
-    if (address == smokeAddress_) smoking_ = true;
+    if (address == smokeAddress_) startSmoking();
 }
 
 void AdvGame::callSystemPtr(int address) {
@@ -245,7 +249,7 @@ void AdvGame::opRET(std::uint8_t opcode) {
     MK_LOG("# RET");
     const int address = callStack_.pop();
     if (!jumpTo(address, opcode)) return;
-    if (smoking_) smoking_ = false;
+    if (smoking_) endSmoking();
 }
 
 void AdvGame::opWAIT(std::uint8_t) {

@@ -161,6 +161,7 @@ bool AdvGame::decodeOperands(std::uint8_t opcode, bool conditionHolds) {
 void AdvGame::resetExecution() {
     pc_ = kCodeStart;
     opAddress_ = kCodeStart;
+    faulted_ = false;
     smokeAddress_ = getAddressBySaveTag(kSmokeTag);
     callStack_.reset();
     exprStack_.reset();
@@ -171,7 +172,6 @@ void AdvGame::resetExecution() {
     waitCounter_ = waitMode_ = 0;
     stage_ = StageRecord{};
     smoking_ = false;
-    for (auto& menu : menus_) menu.targets.clear();
 }
 
 void AdvGame::prepareScript(int number) {
@@ -191,6 +191,7 @@ void AdvGame::restartScript() {
     phase_ = adv::GamePhase::SCRIPT;
     stage_.namePlate.clear();
     stage_.messageWindow = 0;
+    fade_.clear();
 }
 
 void AdvGame::changeScript(int number) {

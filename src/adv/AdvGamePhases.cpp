@@ -1,46 +1,112 @@
-// AdvGame: the game phases and the per-frame update. Phases that wait for the
-// stage (page ends, effects, menus, cut-ins) are served by what exists so far:
-// nothing on the stage is busy yet, so they end in the frame after they began,
-// and a menu result is its first item.
+// AdvGame: the game phases and the per-frame update.
 //
-// A wait that ends hands back to the script in the same frame, so a page end
-// followed by text costs no extra frame; a menu result continues at its target
-// from the next frame on.
+// When serving a waiting phase ends the wait (a page end, a timed wait, the
+// end of effects, a cut-in, a clue pause), the script goes on in that same
+// frame, before the phase log and the controller updates. A menu result
+// continues at its target from the next frame on. docs/adventure-stage.md
+// gives the rule beside the phase table.
 #include "adv/AdvGame.h"
+#include "adv/BackLogLayer.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 
-void AdvGame::update(float) {
+namespace {
+
+/// The phases whose end hands straight back to the script.
+bool resumesInTheSameFrame(int phase) {
     using namespace adv;
+    return phase == GamePhase::PFWAIT || phase == GamePhase::WAIT || phase == GamePhase::GWAIT ||
+           phase == GamePhase::CUTIN || phase == GamePhase::CLUE;
+}
+
+}  // namespace
+
+void AdvGame::update(float dt) {
+    using namespace adv;
+    const bool tap = touchNow_ == 1;
+    const int served = phase_;
     switch (phase_) {
     case GamePhase::SCRIPT: script_exec(); break;
-    case GamePhase::PFWAIT:
+    case GamePhase::PFWAIT: servePageEnd(tap); break;
+    case GamePhase::TEXTLOG:
+        if (!backLog_ || !backLog_->isActive()) popGamePhase();
+        break;
     case GamePhase::GWAIT:
+        if (!anyEffectBusy()) phase_ = GamePhase::SCRIPT;
+        break;
+    case GamePhase::WAIT: wait_exec(); break;
+    case GamePhase::SELECT:
+        if (!commandMenu_.isBusy()) serveMenuResult(kCommandMenu);
+        break;
+    case GamePhase::SELECT3:
+        if (!select3_.isBusy()) serveMenuResult(kQuestionMenu);
+        break;
+    case GamePhase::MAPSEL:
+        if (!mapMenu_.isBusy()) serveMenuResult(kMapMenu);
+        break;
     case GamePhase::CUTIN:
+        if (!cutIn_.isBusy()) phase_ = GamePhase::SCRIPT;
+        break;
     case GamePhase::CLUE:
-        phase_ = GamePhase::SCRIPT;
-        script_exec();
+        if (!clue_.isBusy()) phase_ = GamePhase::SCRIPT;
         break;
-    case GamePhase::WAIT:
-        wait_exec();
-        if (phase_ == GamePhase::SCRIPT) script_exec();
-        break;
-    case GamePhase::SELECT: serveMenuResult(kCommandMenu); break;
-    case GamePhase::MAPSEL: serveMenuResult(kMapMenu); break;
-    case GamePhase::SELECT3: serveMenuResult(kQuestionMenu); break;
     case GamePhase::SAVE:
-        // Nothing serves a save screen; return to what SAVE interrupted so the
-        // game never waits for input that cannot come.
+        // No save screen exists (snapshots are written at save tags): return to
+        // what SAVE interrupted on the next frame, so the game never waits for
+        // input that cannot come.
         popGamePhase();
+        MK_LOG("## SAVE: no save screen; back to %s", gamePhaseName(phase_));
         break;
     default: break;
     }
+    if (resumesInTheSameFrame(served) && phase_ == GamePhase::SCRIPT) script_exec();
+
     if (phase_ != lastLoggedPhase_) {
         previousPhase_ = lastLoggedPhase_;
         lastLoggedPhase_ = phase_;
         MK_LOG("## phase: %s ⇒ %s", gamePhaseName(previousPhase_), gamePhaseName(phase_));
     }
+    if (phase_ != GamePhase::SYSMENU && phase_ != GamePhase::TEXTLOG) updateControllers(dt);
     touchBefore_ = touchNow_;
     touchNow_ = 0;
+}
+
+void AdvGame::servePageEnd(bool tap) {
+    if (!autoPlay_) {
+        if (engine::Node* prompt = layoutChild("prompt"); prompt && !prompt->isVisible()) startPrompt();
+        if (!tap) return;
+        if (msg_.isBusy()) {
+            msg_.cancel();
+            return;
+        }
+        endPage();
+        return;
+    }
+    if (msg_.isBusy()) return;
+    if (autoPlayCountdown_ > 0) --autoPlayCountdown_;
+    if (autoPlayCountdown_ == 0) endPage();
+}
+
+void AdvGame::startPrompt() {
+    engine::Node* prompt = layoutChild("prompt");
+    if (!prompt) return;
+    prompt->setScale(1.0f);
+    prompt->setVisible(true);
+    prompt->stopAllActions();
+    prompt->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::EaseSineIn::create(engine::ScaleTo::create(0.2f, 0.0f, 1.0f)),
+         engine::EaseSineOut::create(engine::ScaleTo::create(0.2f, 1.0f, 1.0f))})));
+}
+
+void AdvGame::endPage() {
+    if (isLogPending()) completeTextLog();
+    msg_.clear();
+    clearTextLog();
+    phase_ = adv::GamePhase::SCRIPT;
+    if (engine::Node* prompt = layoutChild("prompt")) {
+        prompt->stopAllActions();
+        prompt->setVisible(false);
+    }
 }
 
 void AdvGame::wait_exec() {
@@ -51,12 +117,22 @@ void AdvGame::wait_exec() {
     case 1: ended = --waitCounter_ <= 0 || tap; break;
     case 2: ended = --waitCounter_ <= 0 && tap; break;
     case 3:
-        // Waits for the message text to be typed out, then for a tap; with
-        // no message window yet the text is always complete.
-        waitMode_ = 2;
-        waitCounter_ = 0;
+        // Typed text first: a tap completes it; once it is complete the wait
+        // ends at the next new tap after this frame.
+        if (msg_.isBusy() && tap) msg_.cancel();
+        if (!msg_.isBusy()) {
+            waitMode_ = 2;
+            waitCounter_ = 0;
+        }
         break;
-    default: break;
+    default:
+        // No such mode: the counter alone ends it, so no wait lasts for ever.
+        if (!waitModeWarned_) {
+            MK_LOG("# WAIT mode %d is not 0..3; it waits like mode 0", waitMode_);
+            waitModeWarned_ = true;
+        }
+        ended = --waitCounter_ <= 0;
+        break;
     }
     if (ended) phase_ = adv::GamePhase::SCRIPT;
 }
@@ -67,17 +143,3 @@ void AdvGame::pushGamePhase(int phase) {
 }
 
 void AdvGame::popGamePhase() { phase_ = phaseStack_.pop(); }
-
-void AdvGame::serveMenuResult(int menu) {
-    auto& targets = menus_[static_cast<std::size_t>(menu)].targets;
-    const int result = targets.empty() ? pc_ : targets.front();
-    targets.clear();
-    phase_ = adv::GamePhase::SCRIPT;
-    if (!validTarget(result)) {
-        MK_LOG("# script fault: menu result $%08x lies outside \"%s\"; the script ends", static_cast<unsigned>(result),
-               scriptName_.c_str());
-        stopScript();
-        return;
-    }
-    pc_ = result;
-}

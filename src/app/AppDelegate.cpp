@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AudioHelper.h"
+#include "app/MoAppUtil.h"
 #include "app/MoCommonUtil.h"
 #include "app/MoGlobalData.h"
 #include "app/MoSettings.h"
@@ -15,7 +16,11 @@
 
 #include <vector>
 
-engine::Scene* AppDelegate::createFirstScene() { return BootCardScene::create(); }
+engine::Scene* AppDelegate::createFirstScene() {
+    if (!firstScenePhase_) return BootCardScene::create();
+    MoGlobalData::setPhase(static_cast<GlobalDataPhase>(*firstScenePhase_));
+    return MoAppUtil::createSceneForPhase(*firstScenePhase_);
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     MoCommonUtil::setFPSFast();

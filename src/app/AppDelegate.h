@@ -1,6 +1,8 @@
 #pragma once
 // What the game does when it is launched, sent to the background and brought
 // back: the one application delegate of the process.
+#include <optional>
+
 namespace engine {
 class Scene;
 }
@@ -19,6 +21,11 @@ public:
     static void applicationDidEnterBackground();
     static void applicationWillEnterForeground();
 
+    /// The phase whose scene starts instead of the first scene of the game
+    /// (the --scene option); it runs without a transition.
+    static void setFirstScenePhase(std::optional<int> phase) { firstScenePhase_ = phase; }
+
 private:
     static engine::Scene* createFirstScene();
+    static inline std::optional<int> firstScenePhase_;
 };

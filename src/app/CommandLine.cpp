@@ -43,7 +43,7 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
          o.assets = v;
          return "";
      }},
-    {"--data", Value::Required, "DIR", "the data folder (default: $XDG_DATA_HOME/mirokan or ~/.local/share/mirokan)",
+    {"--data", Value::Required, "DIR", "the data folder, made absolute from the working folder when relative (default: $XDG_DATA_HOME/mirokan or ~/.local/share/mirokan)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.data = v;
          return "";
@@ -211,6 +211,10 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return parse(args);
+}
+
+std::string CommandLine::errorText(std::string_view problem) {
+    return "mirokan: " + std::string(problem) + "\nTry 'mirokan --help' for the options.\n";
 }
 
 std::string CommandLine::usage() {

@@ -42,4 +42,7 @@ public:
     static Result parse(const std::vector<std::string>& args);
     static Result parse(int argc, const char* const* argv);
     static std::string usage();
+    /// What stderr shows for a usage error: the problem and where the options are
+    /// explained, not the whole usage, which would bury the one line that matters.
+    static std::string errorText(std::string_view problem);
 };

@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/AppDelegate.h"
+#include "app/MoGlobalData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
@@ -100,7 +101,7 @@ int GameRunner::run() {
         return 0;
     }
     if (std::string problem = configure(); !problem.empty()) {
-        std::fprintf(stderr, "mirokan: %s\n\n%s", problem.c_str(), CommandLine::usage().c_str());
+        std::fputs(CommandLine::errorText(problem).c_str(), stderr);
         return CommandLine::kUsageExitCode;
     }
     std::unique_ptr<engine::Platform> platform = engine::Platform::create(options_.headless);
@@ -125,6 +126,7 @@ int GameRunner::run() {
         shown->shake(style.frames, style.amplitude);
     });
     installSignalHandlers();
+    applyStartOptions();
     AppDelegate::applicationDidFinishLaunching();
     const int status = runFrames(*platform);
     platform::DesktopBridge::setVibrationObserver({});
@@ -141,6 +143,23 @@ int GameRunner::runFrames(engine::Platform& platform) {
     loop.onBackground = AppDelegate::applicationDidEnterBackground;
     loop.onForeground = AppDelegate::applicationWillEnterForeground;
     return engine::FrameLoop::run(platform, loop);
+}
+
+void GameRunner::applyStartOptions() const {
+    AppDelegate::setFirstScenePhase(options_.scene);
+    // An adventure phase names its story; --story overrides it, and a chapter
+    // defaults to the first so that `--scene 9` alone plays something.
+    const int scene = options_.scene.value_or(0);
+    const bool adventure = scene == PHASE_ADV_9 || scene == PHASE_ADV_17 || scene == PHASE_ADV_20;
+    if (options_.story)
+        MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(*options_.story));
+    else if (adventure)
+        MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(scene));
+    if (options_.chapter)
+        MoGlobalData::setScriptIndex(*options_.chapter);
+    else if (adventure)
+        MoGlobalData::setScriptIndex(1);
+    if (options_.continueStory) MoGlobalData::setUseSaveData(true);
 }
 
 void GameRunner::shutdown() {

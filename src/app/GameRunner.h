@@ -37,6 +37,8 @@ private:
     /// The frame loop's exit status (2 when the input script cannot be read).
     int runFrames(engine::Platform& platform);
     void shutdown();
+    /// --scene, --story, --chapter, --continue: what the first scene is handed.
+    void applyStartOptions() const;
 
     Options options_;
 };

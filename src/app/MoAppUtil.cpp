@@ -9,6 +9,41 @@
 
 #include <algorithm>
 
+#include "adv/MoAdvScene.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/TransitionFade.h"
+#include "scenes/BootCardScene.h"
+
+engine::Scene* MoAppUtil::createSceneForPhase(int phase) {
+    switch (phase) {
+    case PHASE_ADV_9:
+    case PHASE_ADV_17:
+    case PHASE_ADV_20: return MoAdvScene::createScene();
+    default:
+        // The title, story-title and loading scenes come with the title flow;
+        // until then their phases show the boot card so the game never stops.
+        MK_LOG("changeScene: the scene of phase %d is not built yet; showing the boot card", phase);
+        return BootCardScene::create();
+    }
+}
+
+void MoAppUtil::changeScene(GlobalDataPhase phase, float duration, engine::Color3B colour) {
+    MoCommonUtil::setFPSFast();
+    MoGlobalData::setPhase(phase);
+    engine::Scene* scene = createSceneForPhase(phase);
+    if (!scene) return;
+    auto* director = engine::Director::getInstance();
+    if (phase == PHASE_LOADING || !director->getRunningScene()) {
+        director->replaceScene(scene);
+        return;
+    }
+    if (engine::TransitionFade* fade = engine::TransitionFade::create(duration, scene, colour))
+        director->replaceScene(fade);
+    else
+        director->replaceScene(scene);
+}
+
 void MoAppUtil::update(float) { AudioHelper::getInstance()->update(); }
 
 std::string MoAppUtil::readTextPage(const std::string& path, bool zipped) {

@@ -3,6 +3,12 @@
 // a scrolling page.
 #include <string>
 
+#include "app/MoGlobalData.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Scene;
+}
 namespace engine::ui {
 class ScrollView;
 }
@@ -14,6 +20,12 @@ public:
     static constexpr float kTextFontSize = 28;
     static constexpr unsigned kTextRunLength = 36;
     static constexpr const char* kTextFont = "fonts/Hannari.ttf";
+
+    /// Records the phase and switches to its scene: at once for the loading
+    /// scene, through a fade to `colour` and back within `duration` otherwise.
+    static void changeScene(GlobalDataPhase phase, float duration, engine::Color3B colour);
+    /// The scene of a phase (the scene table of changeScene).
+    static engine::Scene* createSceneForPhase(int phase);
 
     /// Once per frame, first thing in the title, story-title and adventure
     /// scenes: advances a running music fade (`dt` is ignored).

@@ -14,14 +14,16 @@ class Touch;
 
 class MoCommonUtil {
 public:
-    /// Shift_JIS -> UTF-8. A byte that does not start a valid character
-    /// becomes "?" and conversion goes on after it; the result ends at the
-    /// first zero byte.
+    // The game's conversions are the lenient ones of TextEncoding, and end
+    // at the first zero byte.
+    /// Shift_JIS -> UTF-8. A character that does not convert becomes one "?"
+    /// (a well-formed pair the table lacks counts as one character).
     static std::string sjisToUtf8(const std::string& text);
     /// The same for exactly length bytes (what follows is not read).
     static std::string sjisToUtf8C(const char* bytes, unsigned length);
     /// UTF-8 -> Shift_JIS. A malformed sequence or a character Shift_JIS
-    /// cannot hold becomes one "?".
+    /// cannot hold becomes one "?"; "～", "－", "∥" and "—" become their
+    /// Shift_JIS look-alikes.
     static std::string utf8ToSjis(const std::string& text);
 
     /// Enough for any int in any base: sign, 32 binary digits, terminator.

@@ -85,8 +85,9 @@ std::vector<std::string> MoCommonUtil::splitString(const std::string& text, cons
             runs.emplace_back();
             continue;
         }
-        for (int first = 0; first < length; first += static_cast<int>(run))
-            runs.push_back(utf8SubStr(piece, first, run));
+        // Counted in 64 bits: a run of 2^31 or more must not wrap to a negative step.
+        for (std::int64_t first = 0; first < length; first += run)
+            runs.push_back(utf8SubStr(piece, static_cast<int>(first), run));
     }
     return runs;
 }

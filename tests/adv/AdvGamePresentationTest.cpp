@@ -67,7 +67,10 @@ TEST_F(AdvGamePresentationTest, EachInstructionWritesItsLogLines) {
     for (const auto& c : cases) {
         load(std::string(c.source) + "\nEND");
         game_->script_exec();
-        auto lines = log();
+        // The interpreter's own lines; the controllers and services log beside them.
+        std::vector<std::string> lines;
+        for (const auto& line : log())
+            if (line.rfind("# ", 0) == 0 || line.rfind("  ", 0) == 0) lines.push_back(line);
         ASSERT_FALSE(lines.empty()) << c.source;
         EXPECT_EQ(lines.back(), "# END") << c.source;
         lines.pop_back();
@@ -162,10 +165,13 @@ TEST_F(AdvGamePresentationTest, ItemsAddTheirTargetOnlyWhenTheConditionHolds) {
          "    END\n");
     frame();
     EXPECT_EQ(game_->getGamePhase(), SELECT);
-    EXPECT_EQ(game_->menuTargets(AdvGame::kCommandMenu).size(), 1u);
+    EXPECT_EQ(game_->commandMenu().getItemCount(), 1);
     EXPECT_EQ(logStartingWith("# SELECT"),
               (std::vector<std::string>{"# SELECT ...", "# SELECT_SET \"見る\"", "# SELECT_EXEC"}));
-    frame();  // the choice is served
+    frame(30);  // the menu opens
+    game_->commandMenu().updateFocus(0);
+    game_->commandMenu().decide();
+    for (int i = 0; i < 60 && game_->getGamePhase() == SELECT; ++i) frame();
     EXPECT_EQ(game_->getGamePhase(), SCRIPT);
     runToEnd();
     EXPECT_EQ(flag(1), 2);
@@ -182,8 +188,8 @@ TEST_F(AdvGamePresentationTest, QuestionAnswersLogEachLine) {
               (std::vector<std::string>{"# SELECT3 ...", "# SELECT3_SET \"l1\"", "# SELECT3_SET \"l2\"",
                                         "# SELECT3_EXEC"}));
     EXPECT_EQ(logStartingWith("# MAPSEL_SET"), (std::vector<std::string>{"# MAPSEL_SET \"駅\""}));
-    runToEnd();
-    EXPECT_TRUE(game_->isScriptEnd());
+    frame(60);
+    EXPECT_EQ(game_->getGamePhase(), adv::GamePhase::SELECT3) << "the question waits for an answer";
 }
 
 TEST_F(AdvGamePresentationTest, ItemWithAFalseConditionReadsOnlyItsContinuation) {

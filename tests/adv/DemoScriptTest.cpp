@@ -23,20 +23,15 @@ TEST_F(DemoScriptTest, SourcePassesTheChecker) {
 }
 
 TEST_F(DemoScriptTest, CompiledScriptRunsToTheEnd) {
-    auto* files = engine::FileUtils::getInstance();
-    const std::string savedRoot = files->getResourceRoot();
-    files->setResourceRoot(MIROKAN_BINARY_DIR "/assets");
     MoGlobalData::setStoryNo(PHASE_ADV_9);
     MoGlobalData::setScriptIndex(1);
-    game_->prepareScript(1);
+    game_->prepare(stage_, 1);
     EXPECT_NE(game_->getSmokeAddress(), 0);
     runToEnd(200);
     EXPECT_TRUE(game_->isScriptEnd());
     EXPECT_EQ(flag(11), 1);
     EXPECT_TRUE(logStartingWith("# script").empty());
     EXPECT_EQ(logStartingWith("# #"), (std::vector<std::string>{"# #00001", "# #00002"}));
-    files->setResourceRoot(savedRoot);
-    MoGlobalData::resetForTesting();
 }
 
 }  // namespace

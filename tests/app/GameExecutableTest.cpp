@@ -23,12 +23,11 @@ const std::string kAssets = std::string(MIROKAN_BINARY_DIR) + "/assets";
 
 }  // namespace
 
-TEST(GameExecutable, UnknownOptionExitsTwoWithTheUsage) {
+TEST(GameExecutable, UnknownOptionExitsTwoWithTheErrorAndAPointerToHelp) {
     TempFolder folder("exe-bogus");
     GameRun r = runGame({"--bogus"}, folder);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("unknown option '--bogus'"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Usage: mirokan"), std::string::npos);
+    EXPECT_EQ(r.err, "mirokan: unknown option '--bogus'\nTry 'mirokan --help' for the options.\n");
     EXPECT_EQ(r.out, "");
 }
 
@@ -47,7 +46,11 @@ TEST(GameExecutable, BadValuesExitTwo) {
     for (const auto& args : cases) {
         GameRun r = runGame(args, folder);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args.back();
-        EXPECT_NE(r.err.find("Usage: mirokan"), std::string::npos) << r.err;
+        // Ends with one line saying what is wrong and one pointing at --help; no usage.
+        const std::size_t error = r.err.rfind("mirokan: ");
+        ASSERT_NE(error, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.find('\n', error)), "\nTry 'mirokan --help' for the options.\n") << r.err;
+        EXPECT_EQ(r.err.find("Usage: mirokan"), std::string::npos) << r.err;
     }
 }
 
@@ -77,6 +80,8 @@ TEST(GameExecutable, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: mirokan"), std::string::npos);
     EXPECT_NE(help.out.find("--frames N"), std::string::npos);
+    EXPECT_NE(help.out.find("--data DIR                    the data folder, made absolute from the working folder"),
+              std::string::npos) << help.out;
     GameRun version = runGame({"--version"}, folder);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("mirokan ") + MIROKAN_VERSION + "\n");

@@ -78,6 +78,10 @@ TEST(MoCommonUtilText, InvalidInputEndsWithReplacements) {
         {"lead byte with a bad trail", bytes({0x82, 0x20}) + "z", "? z"},
         {"undefined single bytes", bytes({0x80, 0xA0, 0xFD}) + "k", "???k"},
         {"a run of bad bytes", std::string(1000, static_cast<char>(0xFF)), std::string(1000, '?')},
+        // Well-formed pairs the table does not map: one character, one "?".
+        {"unmapped pair", bytes({0x87, 0x40}), "?"},
+        {"unmapped pairs among text", "a" + bytes({0x87, 0x40, 0xEB, 0x9F}) + "b", "a??b"},
+        {"unmapped pair with an ASCII trail", bytes({0x85, 0x5C}) + "q", "?q"},
     };
     for (const auto& c : sjisCases) EXPECT_EQ(MoCommonUtil::sjisToUtf8(c.input), c.expected) << c.what;
 

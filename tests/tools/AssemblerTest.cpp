@@ -89,14 +89,22 @@ TEST(AssemblerTest, ErrorsNameFileLineAndColumn) {
         {"WAIT 256, 0", "bad.mas:1:6: number out of range 0..255"},
         {"MSGWIN -129", "bad.mas:1:8: number out of range -128..127"},
         {"TEXT \"abc", "bad.mas:1:6: string literal is not closed"},
-        {"TEXT \"ab①\"", "bad.mas:1:9: character cannot be stored in Shift_JIS"},
+        {"TEXT \"ab①\"", "bad.mas:1:9: character U+2460 cannot be stored in Shift_JIS"},
+        {"TEXT \"～x😀\"", "bad.mas:1:9: character U+1F600 cannot be stored in Shift_JIS"},
+        {"NP \"a\\x41\xE2\x80\x94" "b\xC3\"", "bad.mas:1:12: bytes that are not UTF-8 cannot be stored in Shift_JIS"},
         {"TEXT \"x\\q\"", "bad.mas:1:8: unknown escape \\q"},
         {"SET F[1], 1 +", "bad.mas:1:14: expected a value"},
         {"SET F[1], (1", "bad.mas:1:13: expected ')'"},
         {"SET X[1], 1", "bad.mas:1:5: expected a flag: F[i], SF[i], PF[i] or Kn[i]"},
         {"SET F[40000], 1", "bad.mas:1:7: number out of range -32768..32767"},
         {"SET F[1], foo(2)", "bad.mas:1:11: unknown value 'foo'"},
-        {"IF 1", "bad.mas:1:5: expected ','"},
+        {"IF 1", "bad.mas:1:5: IF needs 2 operands (value, label); 1 given"},
+        {"DRB 3, 0, 0", "bad.mas:1:12: DRB needs 4 operands (number, effect, x, y); 3 given"},
+        {"DRB 3, 0, 0,", "bad.mas:1:13: DRB needs 4 operands (number, effect, x, y); 3 given"},
+        {"  ERB", "bad.mas:1:6: ERB needs 1 operand (effect); none given"},
+        {"SELECT_SET true, a", "bad.mas:1:19: SELECT_SET needs 4 operands (value, target, value2, text); 2 given"},
+        {"SELECT3_SET 1", "bad.mas:1:14: SELECT3_SET needs 3 operands (value, target, ignored, lines...); 1 given"},
+        {"DRB 1, 2, 3, 4, 5", "bad.mas:1:15: unexpected ',' after the operands: DRB takes 4 (number, effect, x, y)"},
         {"END 3", "bad.mas:1:5: unexpected '3' after the operands"},
         {"a:\na: NOP", "bad.mas:2:1: label 'a' is already defined on line 1"},
         {".table\n.table", "bad.mas:2:1: the save-tag table is already placed"},
@@ -104,7 +112,7 @@ TEST(AssemblerTest, ErrorsNameFileLineAndColumn) {
         {".frob", "bad.mas:1:1: unknown directive '.frob'"},
         {"SELECT #2, \"a\"", "bad.mas:1:15: a count of 2 needs exactly 4 strings, found 1"},
         {"  @", "bad.mas:1:3: unexpected character"},
-        {"EVENT 1, 2", "bad.mas:1:11: expected ','"},
+        {"EVENT 1, 2", "bad.mas:1:11: EVENT 1 needs 6 operands (kind, b, i1, i2, i3, i4); 2 given"},
         {"GOTO 99999999999999", "bad.mas:1:6: number is too large"},
     };
     for (const auto& c : cases) {
@@ -112,6 +120,19 @@ TEST(AssemblerTest, ErrorsNameFileLineAndColumn) {
         ASSERT_FALSE(r.errors.empty()) << c.source;
         EXPECT_EQ(r.errors[0].format(), c.message) << c.source;
     }
+}
+
+// Characters a Japanese keyboard gives where Shift_JIS holds their look-alikes.
+TEST(AssemblerTest, KeyboardVariantsBecomeTheirShiftJisCharacters) {
+    const Encoding cases[] = {
+        {"TEXT \"～\"", {16, 2, 0x81, 0x60}},   // U+FF5E as U+301C
+        {"TEXT \"－\"", {16, 2, 0x81, 0x7C}},   // U+FF0D as U+2212
+        {"TEXT \"∥\"", {16, 2, 0x81, 0x61}},    // U+2225 as U+2016
+        {"TEXT \"—\"", {16, 2, 0x81, 0x5C}},    // U+2014 as U+2015
+        {"TEXT \"〜−‖―\"", {16, 8, 0x81, 0x60, 0x81, 0x7C, 0x81, 0x61, 0x81, 0x5C}},
+        {"NP \"a～b—\\x81\"", {22, 7, 'a', 0x81, 0x60, 'b', 0x81, 0x5C, 0x81}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(code(assemble(c.source, "t.mas")), c.code) << c.source;
 }
 
 TEST(AssemblerTest, StringOverOneHundredTwentySevenBytesIsRefused) {

@@ -56,6 +56,36 @@ TEST(CheckerTest, ReportsEachKindOfProblem) {
          {"story.mas:1:1: 5 caption lines; the menu shows at most 4"}},
         {"five answer lines", "SELECT3_SET 1, a, 0, \"1\", \"2\", \"3\", \"4\", \"5\"\na: END\n",
          {"story.mas:1:1: answer of 5 lines; an answer shows at most 4"}},
+        {"fall-through into the table", ".tag 256, start\nstart: PUSH 77\n.table\nEND\n",
+         {"story.mas:2:8: execution falls through into the save-tag table at 0x00000d"}},
+        {"jump to the table's first byte", ".tag 5, e\n  GOTO t\nt: .table\ne: END\n",
+         {"story.mas:2:3: jump to 0x00000d runs the save-tag table as code"}},
+        {"branch to the table's first byte", ".tag 5, e\n  IF F[0], t\n  END\nt: .table\ne: END\n",
+         {"story.mas:2:3: jump to 0x000011 runs the save-tag table as code"}},
+        {"no END", "TEXT \"a\"\n  PF\n", {"story.mas:2:3: execution runs past the end of the script"}},
+        {"raw bytes at the end", "NOP\n  .byte 0x51, 0x51\n", {"story.mas:2:3: execution runs past the end of the script"}},
+        {"GOTO to the very end", "  GOTO e\n  END\ne:\n",
+         {"story.mas:1:3: jump to 0x00000e runs past the end of the script"}},
+        {"a subroutine without RET", "  CALL s\n  END\ns: NOP\n",
+         {"story.mas:3:4: execution runs past the end of the script"}},
+        {"lines added inside a subroutine",
+         "CALL sub\nTEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nPF\nEND\n"
+         "sub: TEXT \"a\"\nTEXT \"b\"\nTEXT \"c\"\nRET\n",
+         {"story.mas:4:1: page has more than 5 lines; the message window holds 5"}},
+        {"lines added by a nested subroutine",
+         "TEXT \"1\"\nTEXT \"2\"\nCALL outer\nTEXT \"3\"\nPF\nEND\n"
+         "outer: CALL inner\nTEXT \"b\"\nRET\ninner: TEXT \"c\"\nTEXT \"d\"\nRET\n",
+         {"story.mas:4:1: page has more than 5 lines; the message window holds 5"}},
+        {"WAIT mode above 3", "  WAIT 10, 4\nEND\n", {"story.mas:1:3: WAIT mode 4 is outside 0..3"}},
+        {"WAIT mode below 0", "WAIT 10, -1\nEND\n", {"story.mas:1:1: WAIT mode -1 is outside 0..3"}},
+        {"SET of a user flag past 255", "  SET F[256], 1\nEND\n",
+         {"story.mas:1:3: F[256] is outside the user flags F 0..255"}},
+        {"ADD of a negative system flag", "ADD SF[-1], 1\nEND\n",
+         {"story.mas:1:1: SF[-1] is outside the system flags SF 0..99"}},
+        {"push of a system flag past 99", "SET F[0], SF[100] + 1\nEND\n",
+         {"story.mas:1:1: SF[100] is outside the system flags SF 0..99"}},
+        {"push of a user flag on its own line", "PUSHF 300\nSET F[1], stack\nEND\n",
+         {"story.mas:1:1: F[300] is outside the user flags F 0..255"}},
     };
     for (const auto& c : cases) EXPECT_EQ(findings(c.source), c.expected) << c.name;
 }
@@ -95,6 +125,24 @@ TEST(CheckerTest, AMenuChoiceStartsAFreshPage) {
     EXPECT_EQ(findings(source), std::vector<std::string>{});
 }
 
+TEST(CheckerTest, ASubroutineCountsFromEachCallersPage) {
+    // Called with three lines and then with none: neither page goes past five.
+    EXPECT_EQ(findings("TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nCALL sub\nPF\n"
+                       "CALL sub\nTEXT \"4\"\nTEXT \"5\"\nPF\nEND\n"
+                       "sub: TEXT \"a\"\nTEXT \"b\"\nRET\n"),
+              std::vector<std::string>{});
+    // A subroutine that ends its own page, and one that calls itself.
+    EXPECT_EQ(findings("TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nCALL page\nTEXT \"4\"\nPF\nCALL again\nEND\n"
+                       "page: TEXT \"a\"\nTEXT \"b\"\nPF\nRET\n"
+                       "again: TEXT \"x\"\nPF\nIF F[0] > 3, done\nADD F[0], 1\nCALL again\ndone: RET\n"),
+              std::vector<std::string>{});
+}
+
+TEST(CheckerTest, FlagIndexesAtTheEdgesPass) {
+    EXPECT_EQ(findings("SET F[0], F[255]\nADD SF[99], SF[0]\nSET PF[-1], 1\nWAIT 0, 0\nWAIT 1, 3\nEND\n"),
+              std::vector<std::string>{});
+}
+
 TEST(CheckerTest, CompiledFilesAreReportedByOffset) {
     auto bytes = mirokan_script::assemble("GOTO 9\nEND\n", "x.mas").bytes;
     auto result = checkBinary(bytes, "story.bin", {});
@@ -102,7 +150,7 @@ TEST(CheckerTest, CompiledFilesAreReportedByOffset) {
     EXPECT_EQ(result[0].format(), "story.bin: offset 0x000008: jump to 0x000009 lands inside the instruction at 0x000008");
     auto bad = checkBinary({1, 2, 3}, "bad.bin", {});
     ASSERT_EQ(bad.size(), 1u);
-    EXPECT_EQ(bad[0].format(), "bad.bin: offset 0x000000: file of 3 bytes is shorter than the 8-byte header");
+    EXPECT_EQ(bad[0].format(), "bad.bin: not a compiled script: the file is 3 bytes, shorter than the 8-byte header");
 }
 
 TEST(CheckerTest, AssetNumbersWithoutAFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "mirokan-script/Assembler.h"
@@ -63,10 +64,29 @@ TEST(DisassemblerTest, RandomBytesNeverCrashAnyTool) {
         } else {
             EXPECT_EQ(result.errors.size(), 1u);
         }
-        mirokan_script::checkBinary(bytes, "fuzz.bin", {});
+        // The checker reports on any bytes by offset, never by a source line.
+        for (const auto& d : mirokan_script::checkBinary(bytes, "fuzz.bin", {})) {
+            EXPECT_EQ(d.file, "fuzz.bin") << round;
+            EXPECT_EQ(d.line, 0) << round << d.format();
+            EXPECT_FALSE(d.message.empty()) << round;
+        }
+        // The same bytes as a source: whatever is refused is refused with a line in the text.
         std::string text(bytes.begin(), bytes.end());
-        assemble(text, "fuzz.mas");
-        mirokan_script::checkSource(text, "fuzz.mas", {});
+        int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        auto assembled = assemble(text, "fuzz.mas");
+        EXPECT_EQ(assembled.ok(), assembled.errors.empty()) << round;
+        if (assembled.ok()) {
+            EXPECT_GE(assembled.bytes.size(), 8u) << round;
+        }
+        for (const auto& d : assembled.errors) {
+            EXPECT_GE(d.line, 1) << round;
+            EXPECT_LE(d.line, lines) << round;
+            EXPECT_GE(d.column, 1) << round;
+        }
+        for (const auto& d : mirokan_script::checkSource(text, "fuzz.mas", {})) {
+            EXPECT_EQ(d.file, "fuzz.mas") << round;
+            EXPECT_FALSE(d.message.empty()) << round;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "adv/OpcodeTable.h"
@@ -188,25 +190,96 @@ TEST(RoundTripTest, RandomWellFormedFilesComeBackByteForByte) {
     }
 }
 
+Bytes fixture(const std::string& name) {
+    std::ifstream in(std::string(MIROKAN_SOURCE_DIR) + "/tests/fixtures/repro/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Files found by fuzzing whose disassembly the assembler refused.
+TEST(RoundTripTest, FuzzReproducersComeBackByteForByte) {
+    for (const char* name : {"disasm-select3-set-empty-stack.bin", "disasm-200-negations.bin"}) {
+        SCOPED_TRACE(name);
+        Bytes bytes = fixture(name);
+        ASSERT_FALSE(bytes.empty());
+        expectRoundTrip(bytes);
+    }
+}
+
+// An item whose captions are all empty, with a continuation of its own.
+TEST(RoundTripTest, ItemsWithoutLinesAndAnotherContinuationComeBack) {
+    for (const char* source : {"SELECT3_SET true, a, 0, next=a\na: END\n",
+                               "SELECT3_SET stack, a, 7, next=0\na: END\n",
+                               "SELECT3_SET F[1], a, 0, #0, \"\", \"\", \"\", \"\", next=a\na: END\n",
+                               "SELECT_SET true, a, 0, \"\", next=a\na: END\n"}) {
+        auto assembled = assemble(source, "t.mas");
+        ASSERT_TRUE(assembled.ok()) << source << (assembled.errors.empty() ? "" : assembled.errors[0].format());
+        expectRoundTrip(assembled.bytes);
+    }
+}
+
+// Runs of value and operator codes deeper than one expression line may nest.
+TEST(RoundTripTest, DeepExpressionsComeBackByteForByte) {
+    auto withSet = [](Bytes code) {
+        Bytes b = headerFor(0, static_cast<std::uint32_t>(8 + code.size() + 4));
+        b.insert(b.end(), code.begin(), code.end());
+        b.insert(b.end(), {1, 0, 0, 0});  // SET F[0], the value
+        return b;
+    };
+    const std::uint8_t push1 = adv::opcode::PUSH1, neg = adv::opcode::NEG;
+    const std::uint8_t minus = adv::opcode::FirstBinary + 1, maximum = adv::opcode::LastBinary;
+    struct Deep {
+        const char* name;
+        Bytes code;
+    };
+    std::vector<Deep> cases;
+    for (int n : {199, 200, 201, 255, 300}) {
+        Bytes negations{push1};
+        negations.insert(negations.end(), static_cast<std::size_t>(n), neg);
+        cases.push_back({"negations", negations});
+    }
+    // a - (b - (c - ...)): each operand nests one level further right.
+    for (int n : {100, 127, 128}) {
+        Bytes right(static_cast<std::size_t>(n) + 1, push1);
+        right.insert(right.end(), static_cast<std::size_t>(n), minus);
+        cases.push_back({"right-nested minus", right});
+        Bytes calls(static_cast<std::size_t>(n) + 1, push1);
+        calls.insert(calls.end(), static_cast<std::size_t>(n), maximum);
+        cases.push_back({"nested max", calls});
+    }
+    // -(-(1 - -(-(1 - ...)))): prefixes and parentheses mixed.
+    Bytes mixed(64, push1);
+    for (int i = 0; i < 63; ++i) mixed.insert(mixed.end(), {neg, neg, minus});
+    cases.push_back({"mixed", mixed});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.code.size()) + " codes");
+        expectRoundTrip(withSet(c.code));
+    }
+}
+
 struct BadFile {
     const char* name;
     Bytes bytes;
     std::string message;
 };
 
-TEST(RoundTripTest, IllFormedFilesAreReportedWithTheirOffset) {
+TEST(RoundTripTest, IllFormedFilesAreReportedAsNotCompiledScripts) {
     Bytes pastEnd = headerFor(3, 8);
     pastEnd.resize(20);
     const BadFile cases[] = {
-        {"empty", {}, "in.bin: offset 0x000000: file of 0 bytes is shorter than the 8-byte header"},
-        {"short header", {1, 0, 0}, "in.bin: offset 0x000000: file of 3 bytes is shorter than the 8-byte header"},
-        {"table in header", headerFor(0, 4), "in.bin: offset 0x000004: save-tag table offset 4 lies inside the header"},
+        {"empty", {}, "in.bin: not a compiled script: the file is 0 bytes, shorter than the 8-byte header"},
+        {"short header", {1, 0, 0}, "in.bin: not a compiled script: the file is 3 bytes, shorter than the 8-byte header"},
+        {"table in header", headerFor(0, 4),
+         "in.bin: not a compiled script: its header puts the save-tag table at offset 4, inside the header"},
         {"table past end", pastEnd,
-         "in.bin: offset 0x000008: save-tag table of 3 entries at offset 8 runs past the end of the file (20 bytes)"},
+         "in.bin: not a compiled script: its header gives a save-tag table of 3 entries at offset 8, "
+         "past the end of the file (20 bytes)"},
         {"huge count", headerFor(0xFFFFFFFF, 8),
-         "in.bin: offset 0x000008: save-tag table of 4294967295 entries at offset 8 runs past the end of the file (8 bytes)"},
+         "in.bin: not a compiled script: its header gives a save-tag table of 4294967295 entries at offset 8, "
+         "past the end of the file (8 bytes)"},
         {"offset past end", headerFor(0, 0x7FFFFFFF),
-         "in.bin: offset 0x000004: save-tag table of 0 entries at offset 2147483647 runs past the end of the file (8 bytes)"},
+         "in.bin: not a compiled script: its header gives a save-tag table of 0 entries at offset 2147483647, "
+         "past the end of the file (8 bytes)"},
     };
     for (const auto& c : cases) {
         auto result = disassemble(c.bytes, "in.bin");

@@ -31,11 +31,14 @@ protected:
         return s.str();
     }
 
-    // Runs the tool in the test folder; returns its exit status, stderr in `errors`.
-    int run(const std::string& args, std::string* errors = nullptr) {
+    // Runs the tool in the test folder; returns its exit status, stderr in
+    // `errors` and stdout in `output` (stdout goes to the terminal otherwise).
+    int run(const std::string& args, std::string* errors = nullptr, std::string* output = nullptr) {
         std::string command = "cd '" + dir_.string() + "' && '" MIROKAN_SCRIPT_TOOL "' " + args + " 2> stderr.txt";
+        if (output) command += " > stdout.txt";
         int status = std::system(command.c_str());
         if (errors) *errors = read("stderr.txt");
+        if (output) *output = read("stdout.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -64,7 +67,16 @@ TEST_F(ScriptToolCliTest, IllFormedBinaryIsReported) {
     write("short.bin", "abc");
     std::string errors;
     EXPECT_EQ(run("disasm short.bin", &errors), 1);
-    EXPECT_EQ(errors, "short.bin: offset 0x000000: file of 3 bytes is shorter than the 8-byte header\n");
+    EXPECT_EQ(errors, "short.bin: not a compiled script: the file is 3 bytes, shorter than the 8-byte header\n");
+}
+
+TEST_F(ScriptToolCliTest, TextFileIsNotACompiledScript) {
+    write("notes.bin", "{\"this is\": \"text, not a script\"}\n");
+    std::string errors;
+    EXPECT_EQ(run("disasm notes.bin", &errors), 1);
+    EXPECT_EQ(errors,
+              "notes.bin: not a compiled script: its header gives a save-tag table of 1752441467 entries at offset "
+              "1763734377, past the end of the file (34 bytes)\n");
 }
 
 TEST_F(ScriptToolCliTest, CheckExitsOneOnFindings) {
@@ -78,9 +90,86 @@ TEST_F(ScriptToolCliTest, CheckExitsOneOnFindings) {
     EXPECT_EQ(run("check ok.bin --assets . --story 9"), 0);
 }
 
-TEST_F(ScriptToolCliTest, WrongUsageExitsTwo) {
-    for (const char* args : {"", "frob", "asm a.mas", "check", "check x.mas --story 9", "check x.mas --assets ."})
-        EXPECT_EQ(run(args), 2) << args;
+TEST_F(ScriptToolCliTest, WrongUsageSaysWhatWasWrongThenShowsTheUsage) {
+    struct Case {
+        const char* args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "no command given"},
+        {"frob", "unknown command 'frob'"},
+        {"asm", "asm needs a source file"},
+        {"asm a.mas", "asm needs an output file: -o OUT.bin"},
+        {"asm a.mas -o", "-o needs a file name"},
+        {"asm a.mas b.mas -o c.bin", "asm takes one source file; 'b.mas' is one too many"},
+        {"asm a.mas -x -o c.bin", "unknown option '-x'"},
+        {"disasm", "disasm needs a compiled script"},
+        {"disasm a.bin b.bin", "disasm takes one compiled script; 'b.bin' is one too many"},
+        {"check", "check needs at least one file"},
+        {"check x.mas --story 9", "--story needs --assets DIR"},
+        {"check x.mas --assets .", "--assets needs --story N"},
+        {"check x.mas --assets . --story x", "--story takes a story number 0..999, not 'x'"},
+        {"check x.mas --assets . --story 1000", "--story takes a story number 0..999, not '1000'"},
+        {"check x.mas --assets", "--assets needs a folder"},
+        {"check x.mas --frob", "unknown option '--frob'"},
+    };
+    for (const auto& c : cases) {
+        std::string errors, output;
+        EXPECT_EQ(run(c.args, &errors, &output), 2) << c.args;
+        EXPECT_EQ(errors.substr(0, errors.find('\n')), std::string("mirokan-script: ") + c.reason) << c.args;
+        EXPECT_NE(errors.find("\nusage: mirokan-script asm SOURCE -o OUT.bin\n"), std::string::npos) << c.args;
+        EXPECT_EQ(output, "") << c.args;
+    }
+}
+
+TEST_F(ScriptToolCliTest, HelpGoesToStandardOutput) {
+    for (const char* args : {"--help", "-h", "asm --help", "check x.mas --help"}) {
+        std::string errors, output;
+        EXPECT_EQ(run(args, &errors, &output), 0) << args;
+        EXPECT_EQ(output.rfind("usage: mirokan-script asm SOURCE -o OUT.bin\n", 0), 0u) << args;
+        EXPECT_NE(output.find("mirokan-script check FILE..."), std::string::npos) << args;
+        EXPECT_EQ(errors, "") << args;
+    }
+}
+
+TEST_F(ScriptToolCliTest, MissingAssetsFolderIsReportedOnce) {
+    write("a.mas", "DRB 3, 0, 0, 0\nDRC 4, 1, 0\nBGMON 2, 0\nEND\n");
+    write("b.mas", "DRB 5, 0, 0, 0\nEND\n");
+    std::string errors;
+    EXPECT_EQ(run("check a.mas b.mas --assets nowhere --story 9", &errors), 1);
+    EXPECT_EQ(errors, "mirokan-script: the assets folder 'nowhere' does not exist; asset files are not checked\n");
+    write("file", "x");
+    EXPECT_EQ(run("check b.mas --assets file --story 9", &errors), 1);
+    EXPECT_EQ(errors, "mirokan-script: the assets folder 'file' is not a folder; asset files are not checked\n");
+}
+
+TEST_F(ScriptToolCliTest, CheckReportsRunTimeFaultsWithLineAndColumn) {
+    write("faults.mas",
+          ".tag 256, sub\n"
+          "  WAIT 5, 9\n"
+          "  SET F[256], SF[100]\n"
+          "  CALL sub\n"
+          "  TEXT \"1\"\n"
+          "  TEXT \"2\"\n"
+          "  TEXT \"3\"\n"
+          "  PF\n"
+          "  IF F[1], theend\n"
+          "  PUSH 77\n"
+          "  .table\n"
+          "sub: TEXT \"a\"\n"
+          "  TEXT \"b\"\n"
+          "  TEXT \"c\"\n"
+          "  RET\n"
+          "theend:\n");
+    std::string errors;
+    EXPECT_EQ(run("check faults.mas", &errors), 1);
+    EXPECT_EQ(errors,
+              "faults.mas:2:3: WAIT mode 9 is outside 0..3\n"
+              "faults.mas:3:3: SF[100] is outside the system flags SF 0..99\n"
+              "faults.mas:3:3: F[256] is outside the user flags F 0..255\n"
+              "faults.mas:7:3: page has more than 5 lines; the message window holds 5\n"
+              "faults.mas:9:3: jump to 0x00003d runs past the end of the script\n"
+              "faults.mas:10:3: execution falls through into the save-tag table at 0x00002e\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "adv/OpcodeTable.h"
 #include "mirokan-script/ExpressionCompiler.h"
 #include "mirokan-script/Lexer.h"
+#include "mirokan-script/OperandNames.h"
 
 namespace mirokan_script {
 
@@ -208,7 +209,10 @@ private:
                 if (peek().kind == Token::Kind::End) break;
                 if (!expect(",")) return;
             }
+            // Placed like an instruction, so findings about bytes that run as code name this line.
+            Position first = here();
             code_.insert(code_.end(), bytes.begin(), bytes.end());
+            placements_.push_back({first, {code_.size() - 1, tableSeen_}, lineNo_, head.column});
             return;
         }
         error(head, "unknown directive '" + head.text + "'");
@@ -271,12 +275,17 @@ private:
         return true;
     }
 
+    bool isNext(std::size_t ahead) const {
+        return peek(ahead).kind == Token::Kind::Ident && peek(ahead).text == "next" && peek(ahead + 1).is("=");
+    }
+
     // Captions: "#count" and exactly max(count, 4) strings, or just the
     // strings (the count is their number; empty strings pad to four).
     bool captions(bool& first, std::vector<std::string>& strings, std::int64_t& count) {
         strings.clear();
         bool explicitCount = false;
-        if (peek().kind == Token::Kind::End || (peek().kind == Token::Kind::Ident && peek().text == "next")) {
+        if (peek().kind == Token::Kind::End || isNext(0) || (peek().is(",") && isNext(1))) {
+            // No captions: the end of the line, or the item's own continuation.
             count = 0;
         } else {
             if (!separator(first)) return false;
@@ -332,9 +341,19 @@ private:
         auto put = [&](std::int64_t v, int size) {
             for (int i = 0; i < size; ++i) operands.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
         };
+        int given = 0;
+        bool tail = false;  // the operands after a '1' marker are there
         bool stopped = false;
         for (char letter : info.operands) {
             if (stopped) break;
+            if (letter != 'c' && letter != '1' && letter != 'n') {
+                if (!first) ++given;
+                const bool lineEnds = peek().kind == Token::Kind::End;
+                if (lineEnds || (!first && peek().is(",") && peek(1).kind == Token::Kind::End)) {
+                    missingOperands(code, tail, given, lineEnds ? peek() : peek(1));
+                    return;
+                }
+            }
             switch (letter) {
             case 'b':
             case 'u':
@@ -394,9 +413,19 @@ private:
             }
             case '1':
                 if (lastByte != 1) stopped = true;
+                tail = !stopped;
                 break;
             default:
                 break;
+            }
+        }
+        if (peek().is(",") && info.operands.find('n') == std::string_view::npos && !first) {
+            const bool hasContinuation = continuationAt && isNext(1);
+            if (!hasContinuation) {
+                error(peek(), "unexpected ',' after the operands: " + formName(code, tail) + " takes " +
+                                  std::to_string(requiredOperands(info.operands, tail)) + " (" +
+                                  shownNames(code, tail) + ")");
+                return;
             }
         }
         std::optional<Target> continuation;
@@ -422,11 +451,60 @@ private:
                 continuations_.push_back({operandsAt + *continuationAt, here()});
             }
         }
-        placements_.push_back({{start, tableSeen_}, {opcodeAt, tableSeen_}, lineNo_});
+        placements_.push_back({{start, tableSeen_}, {opcodeAt, tableSeen_}, lineNo_, head.column});
         if (code == adv::opcode::SAVETAG) {
             std::int64_t tag = operands[0] | operands[1] << 8;
             entries_.push_back({tag, here(), {}, lineNo_, head.column});
         }
+    }
+
+    // ---- operand counts in messages ------------------------------------------------
+    // Written operands the instruction must have: those before optional
+    // captions, and the conditional tail when it is there.
+    static int requiredOperands(std::string_view layout, bool tail) {
+        int n = 0;
+        for (char letter : layout) {
+            if (letter == 'n' || (letter == '1' && !tail)) break;
+            if (letter != 'c' && letter != '1') ++n;
+        }
+        return n;
+    }
+
+    static std::vector<std::string_view> operandNames(int code) {
+        std::vector<std::string_view> names;
+        std::string_view all = kOperandNames[static_cast<std::size_t>(code)];
+        while (!all.empty()) {
+            std::size_t comma = all.find(", ");
+            names.push_back(all.substr(0, comma));
+            all = comma == std::string_view::npos ? std::string_view{} : all.substr(comma + 2);
+        }
+        return names;
+    }
+
+    // The names of the form used: the required ones, and optional captions.
+    static std::string shownNames(int code, bool tail) {
+        const adv::OpcodeInfo& info = adv::kOpcodeTable[static_cast<std::size_t>(code)];
+        auto names = operandNames(code);
+        std::size_t shown = static_cast<std::size_t>(requiredOperands(info.operands, tail));
+        if (shown < names.size() && info.operands.find('n') != std::string_view::npos) ++shown;
+        std::string text;
+        for (std::size_t i = 0; i < shown && i < names.size(); ++i) {
+            if (i) text += ", ";
+            text += names[i];
+        }
+        return text;
+    }
+
+    // "EVENT 1" for the form whose kind byte brings the tail.
+    static std::string formName(int code, bool tail) {
+        return std::string(adv::kOpcodeTable[static_cast<std::size_t>(code)].name) + (tail ? " 1" : "");
+    }
+
+    void missingOperands(int code, bool tail, int given, const Token& at) {
+        int needed = requiredOperands(adv::kOpcodeTable[static_cast<std::size_t>(code)].operands, tail);
+        error(at, formName(code, tail) + " needs " + std::to_string(needed) + (needed == 1 ? " operand (" : " operands (") +
+                      shownNames(code, tail) + "); " + (given == 0 ? std::string("none") : std::to_string(given)) +
+                      " given");
     }
 
     // ---- layout and linking --------------------------------------------------------
@@ -462,7 +540,7 @@ private:
         }
         for (const auto& c : continuations_) writeInt(c.codeOffset, static_cast<std::int64_t>(addressOf(c.next)));
         for (const auto& p : placements_)
-            result_.placements.push_back({addressOf(p.start), addressOf(p.opcode), p.line});
+            result_.placements.push_back({addressOf(p.start), addressOf(p.opcode), p.line, p.column});
 
         std::vector<std::uint8_t> table;
         for (const auto& e : entries_) {
@@ -506,6 +584,7 @@ private:
         Position start;
         Position opcode;
         int line;
+        int column;
     };
 
     std::string file_;

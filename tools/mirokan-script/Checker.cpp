@@ -8,20 +8,23 @@
 #include <map>
 #include <set>
 
+#include "adv/AdvGame.h"
 #include "adv/OpcodeTable.h"
 #include "adv/Protagonist.h"
+#include "app/TextEncoding.h"
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/ScriptImage.h"
-#include "mirokan-script/SjisText.h"
 
 namespace mirokan_script {
 
 namespace {
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
 constexpr int kAssumedFlagDigits = 2;
+
+static_assert(ScriptLimits::kUserFlags == AdvGame::kUserFlagCount && ScriptLimits::kSystemFlags == AdvGame::kSystemFlagCount,
+              "the checker's flag ranges are the interpreter's");
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -34,21 +37,26 @@ std::string format(const char* pattern, int a, int b) {
     return text;
 }
 
-// Where findings point: a source line, or an offset in a compiled file.
+// Where findings point: a source line and column, or an offset in a compiled file.
 class Reporter {
 public:
     Reporter(std::string file, const AssembleResult* source) : file_(std::move(file)), source_(source) {
         if (source_)
-            for (const auto& p : source_->placements) lineByOpcode_[p.opcodeAddress] = p.line;
+            for (const auto& p : source_->placements) byStart_[p.start] = &p;
     }
 
-    void at(std::size_t opcodeAddress, std::string message) {
-        Diagnostic d{file_, 0, 0, opcodeAddress, std::move(message)};
+    /// At the instruction whose code holds the address: its opcode byte, or
+    /// one of the value codes before it.
+    void at(std::size_t address, std::string message) {
+        Diagnostic d{file_, 0, 0, address, std::move(message)};
         if (source_) {
-            auto it = lineByOpcode_.find(opcodeAddress);
-            if (it != lineByOpcode_.end()) {
-                d.line = it->second;
-                d.column = 1;
+            auto it = byStart_.upper_bound(address);
+            if (it != byStart_.begin()) {
+                const auto& p = *std::prev(it)->second;
+                if (address <= p.opcodeAddress) {
+                    d.line = p.line;
+                    d.column = p.column;
+                }
             }
         }
         findings_.push_back(std::move(d));
@@ -58,12 +66,14 @@ public:
         findings_.push_back({file_, line, column, 0, std::move(message)});
     }
 
+    void aboutFile(std::string message) { findings_.push_back({file_, 0, 0, 0, std::move(message), true}); }
+
     std::vector<Diagnostic>& findings() { return findings_; }
 
 private:
     std::string file_;
     const AssembleResult* source_;
-    std::map<std::size_t, int> lineByOpcode_;
+    std::map<std::size_t, const AssembleResult::Placement*> byStart_;
     std::vector<Diagnostic> findings_;
 };
 
@@ -77,6 +87,7 @@ public:
         checkLabels();
         checkSaveTags();
         checkPages();
+        checkValues();
         checkMenus();
         checkMessages();
         if (!options_.assetsDir.empty()) checkAssets();
@@ -92,66 +103,104 @@ private:
         return 0;
     }
 
-    // Successors of an instruction: (address, starts a fresh page).
-    void successors(const CodeItem& it, std::vector<std::pair<std::int64_t, bool>>& out) const {
+    // Where control goes after an instruction.
+    struct Successor {
+        std::int64_t address;
+        bool freshPage;  // a choice clears the message window
+        bool jump;       // by an address operand rather than falling through
+    };
+
+    void successors(const CodeItem& it, std::vector<Successor>& out) const {
         out.clear();
+        const auto after = static_cast<std::int64_t>(next(it));
         if (it.kind != CodeItem::Kind::Instruction) {
-            out.push_back({static_cast<std::int64_t>(next(it)), false});
+            out.push_back({after, false, false});
             return;
         }
         switch (adv::kOpcodeTable[it.instruction.opcode].flow) {
-        case adv::Flow::Next: out.push_back({static_cast<std::int64_t>(next(it)), false}); break;
+        case adv::Flow::Next: out.push_back({after, false, false}); break;
         case adv::Flow::Branch:
-            out.push_back({static_cast<std::int64_t>(next(it)), false});
-            out.push_back({operand(it, 'a'), false});
+            out.push_back({after, false, false});
+            out.push_back({operand(it, 'a'), false, true});
             break;
-        case adv::Flow::Jump: out.push_back({operand(it, 'a'), false}); break;
+        case adv::Flow::Jump: out.push_back({operand(it, 'a'), false, true}); break;
         case adv::Flow::Call:
-            out.push_back({operand(it, 'a'), false});
-            out.push_back({static_cast<std::int64_t>(next(it)), false});
+            out.push_back({operand(it, 'a'), false, true});
+            out.push_back({after, false, false});
             break;
-        case adv::Flow::Item:
-            out.push_back({operand(it, 'c'), false});
-            out.push_back({operand(it, 'a'), true});  // a choice clears the message window
+        case adv::Flow::Item: {
+            const std::int64_t continuation = operand(it, 'c');
+            out.push_back({continuation, false, continuation != after});
+            out.push_back({operand(it, 'a'), true, true});
             break;
+        }
         case adv::Flow::Return:
         case adv::Flow::Stop:
         case adv::Flow::Menu: break;
         }
     }
 
-    bool isJump(std::int64_t address, const CodeItem& from) const { return address != static_cast<std::int64_t>(next(from)); }
+    static std::string hex(std::int64_t address) {
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%06llx", static_cast<unsigned long long>(address));
+        return text;
+    }
+
+    // Where a save-tag entry's problem is reported: its source line, else the entry in the table.
+    void atEntry(std::size_t entry, const std::string& message) {
+        if (source_ && entry < source_->entryLines.size())
+            report_.atLine(source_->entryLines[entry], 1, message);
+        else
+            report_.at(image_.tableOffset + 5 * entry, message);
+    }
 
     // Marks reached instructions from the entry point and every save tag, and
-    // reports jumps that land outside the code or inside an instruction.
+    // reports every path that leaves the code: a jump outside it or into the
+    // middle of an instruction, and any way into the save-tag table or past
+    // the end of the file, which the interpreter would run as code or fault on.
     void followFlow() {
         reached_.assign(image_.items.size(), false);
         std::deque<std::size_t> work;
-        auto reach = [&](std::int64_t address, const CodeItem* from) {
+        // from: the instruction control comes from; nullptr for the entry point
+        // (entry < 0) or a save-tag entry (its index).
+        auto reach = [&](std::int64_t address, const CodeItem* from, bool jump, long entry) {
+            if (source_ && source_->undefinedLabelErrors > 0 && address == 0) return;  // already reported
             if (address == static_cast<std::int64_t>(image_.size())) {
                 endReached_ = true;
+                if (from)
+                    report_.at(from->address, jump ? "jump to " + hex(address) + " runs past the end of the script"
+                                                   : "execution runs past the end of the script");
+                else if (entry >= 0)
+                    atEntry(static_cast<std::size_t>(entry), "save tag " + std::to_string(image_.entries[static_cast<std::size_t>(entry)].tag) +
+                                                                 " resumes past the end of the script");
+                else
+                    report_.aboutFile("the script has no instructions; execution runs past its end");
                 return;
             }
-            if (source_ && source_->undefinedLabelErrors > 0 && address == 0) return;  // already reported
             long i = address >= 0 ? image_.itemHolding(static_cast<std::size_t>(address)) : -1;
-            char text[96];
             if (i < 0 || address < 8) {
-                std::snprintf(text, sizeof text, "jump to 0x%06llx lies outside the code",
-                              static_cast<unsigned long long>(address));
-                if (from) report_.at(from->address, text);
+                if (from) report_.at(from->address, "jump to " + hex(address) + " lies outside the code");
                 return;
             }
             const CodeItem& target = item(static_cast<std::size_t>(i));
             if (target.kind == CodeItem::Kind::Instruction && target.address != static_cast<std::size_t>(address)) {
-                std::snprintf(text, sizeof text, "jump to 0x%06llx lands inside the instruction at 0x%06zx",
-                              static_cast<unsigned long long>(address), target.address);
-                if (from) report_.at(from->address, text);
+                if (from)
+                    report_.at(from->address, "jump to " + hex(address) + " lands inside the instruction at " +
+                                                  hex(static_cast<std::int64_t>(target.address)));
                 return;
             }
-            if (target.kind == CodeItem::Kind::Table && target.address != static_cast<std::size_t>(address)) {
-                std::snprintf(text, sizeof text, "jump to 0x%06llx lands inside the save-tag table",
-                              static_cast<unsigned long long>(address));
-                if (from) report_.at(from->address, text);
+            if (target.kind == CodeItem::Kind::Table) {
+                if (target.address != static_cast<std::size_t>(address)) {
+                    if (from) report_.at(from->address, "jump to " + hex(address) + " lands inside the save-tag table");
+                    return;
+                }
+                tableReached_ = true;
+                if (from)
+                    report_.at(from->address, jump ? "jump to " + hex(address) + " runs the save-tag table as code"
+                                                   : "execution falls through into the save-tag table at " + hex(address));
+                else if (entry >= 0)
+                    atEntry(static_cast<std::size_t>(entry), "save tag " + std::to_string(image_.entries[static_cast<std::size_t>(entry)].tag) +
+                                                                 " resumes in the save-tag table, which would run as code");
                 return;
             }
             if (target.kind == CodeItem::Kind::RawBytes) reachedRaw_.insert(static_cast<std::size_t>(address));
@@ -160,23 +209,26 @@ private:
                 work.push_back(static_cast<std::size_t>(i));
             }
         };
-        reach(8, nullptr);
-        for (const auto& entry : image_.entries) reach(entry.address, nullptr);
-        std::vector<std::pair<std::int64_t, bool>> succ;
+        reach(8, nullptr, false, -1);
+        for (std::size_t e = 0; e < image_.entries.size(); ++e)
+            reach(image_.entries[e].address, nullptr, false, static_cast<long>(e));
+        std::vector<Successor> succ;
         while (!work.empty()) {
             std::size_t i = work.front();
             work.pop_front();
             const CodeItem& it = item(i);
             successors(it, succ);
-            for (const auto& [address, fresh] : succ) reach(address, isJump(address, it) ? &it : nullptr);
+            for (const auto& s : succ) reach(s.address, &it, s.jump, -1);
         }
     }
 
     bool addressReached(std::size_t address) const {
+        // Reached, if wrongly: such a path is reported where it starts.
         if (address == image_.size()) return endReached_;
         long i = image_.itemHolding(address);
         if (i < 0) return false;
         const CodeItem& it = item(static_cast<std::size_t>(i));
+        if (it.kind == CodeItem::Kind::Table) return tableReached_ && address == it.address;
         if (it.kind == CodeItem::Kind::RawBytes) return reached_[static_cast<std::size_t>(i)] && address >= it.address;
         return reached_[static_cast<std::size_t>(i)];
     }
@@ -203,29 +255,57 @@ private:
     }
 
     // The most lines a page can hold when each instruction starts, over every
-    // path; a TEXT that makes it six is reported once.
+    // path; a TEXT that makes it six is reported once. A subroutine is
+    // followed once per line count it is called with (0..6), and its caller
+    // goes on with the count its RET leaves, so lines added inside it count on
+    // the caller's page.
     void checkPages() {
-        std::vector<int> lines(image_.items.size(), -1);
-        std::deque<std::size_t> work;
-        std::vector<bool> reported(image_.items.size(), false);
-        auto flowTo = [&](std::int64_t address, int count) {
-            if (address < 8) return;
-            long i = image_.itemHolding(static_cast<std::size_t>(address));
-            if (i < 0 || item(static_cast<std::size_t>(i)).address != static_cast<std::size_t>(address)) return;
-            auto k = static_cast<std::size_t>(i);
-            if (count > lines[k]) {
-                lines[k] = count;
-                work.push_back(k);
-            }
+        constexpr std::size_t kRoot = 0;  // the entry point and save tags: nothing to return to
+        struct Context {
+            int returnCount = -1;                                 // the most lines at a RET; -1: none yet
+            std::set<std::pair<std::size_t, std::size_t>> callers;  // (context, address to return to)
+            std::map<std::size_t, int> lines;                     // item -> most lines on entry
         };
-        flowTo(8, 0);
-        for (const auto& entry : image_.entries) flowTo(entry.address, 0);
-        std::vector<std::pair<std::int64_t, bool>> succ;
+        std::vector<Context> contexts(1);
+        std::map<std::pair<std::size_t, int>, std::size_t> contextOf;  // (callee item, count) -> context
+        std::deque<std::pair<std::size_t, std::size_t>> work;          // (context, item)
+        std::vector<bool> reported(image_.items.size(), false);
+
+        auto itemAt = [&](std::int64_t address) -> long {
+            if (address < 8) return -1;
+            long i = image_.itemHolding(static_cast<std::size_t>(address));
+            if (i < 0 || item(static_cast<std::size_t>(i)).address != static_cast<std::size_t>(address)) return -1;
+            return i;
+        };
+        auto flowTo = [&](std::size_t context, std::int64_t address, int count) {
+            long i = itemAt(address);
+            if (i < 0) return;
+            auto k = static_cast<std::size_t>(i);
+            auto [it, fresh] = contexts[context].lines.emplace(k, count);
+            if (!fresh && count <= it->second) return;
+            it->second = count;
+            work.push_back({context, k});
+        };
+        auto call = [&](std::size_t caller, std::size_t callee, int count, std::size_t returnTo) {
+            auto [it, fresh] = contextOf.emplace(std::make_pair(callee, count), contexts.size());
+            std::size_t context = it->second;
+            if (fresh) {
+                contexts.emplace_back();
+                flowTo(context, static_cast<std::int64_t>(item(callee).address), count);
+            }
+            contexts[context].callers.insert({caller, returnTo});
+            if (contexts[context].returnCount >= 0)
+                flowTo(caller, static_cast<std::int64_t>(returnTo), contexts[context].returnCount);
+        };
+
+        flowTo(kRoot, 8, 0);
+        for (const auto& entry : image_.entries) flowTo(kRoot, entry.address, 0);
+        std::vector<Successor> succ;
         while (!work.empty()) {
-            std::size_t k = work.front();
+            auto [context, k] = work.front();
             work.pop_front();
             const CodeItem& it = item(k);
-            int count = lines[k];
+            int count = contexts[context].lines[k];
             if (it.kind == CodeItem::Kind::Instruction) {
                 std::uint8_t op = it.instruction.opcode;
                 if (op == adv::opcode::TEXT || op == adv::opcode::TEXT2) {
@@ -239,9 +319,54 @@ private:
                            op == adv::opcode::SELECT2 || op == adv::opcode::MAPSEL || op == adv::opcode::SELECT3) {
                     count = 0;
                 }
+                const adv::Flow flow = adv::kOpcodeTable[op].flow;
+                if (flow == adv::Flow::Call) {
+                    long callee = itemAt(operand(it, 'a'));
+                    if (callee >= 0) call(context, static_cast<std::size_t>(callee), count, next(it));
+                    continue;
+                }
+                if (flow == adv::Flow::Return) {
+                    Context& here = contexts[context];
+                    if (context == kRoot || count <= here.returnCount) continue;
+                    here.returnCount = count;
+                    for (const auto& [caller, returnTo] : here.callers)
+                        flowTo(caller, static_cast<std::int64_t>(returnTo), count);
+                    continue;
+                }
             }
             successors(it, succ);
-            for (const auto& [address, fresh] : succ) flowTo(address, fresh ? 0 : count);
+            for (const auto& s : succ) flowTo(context, s.address, s.freshPage ? 0 : count);
+        }
+    }
+
+    // Values the interpreter refuses at run time: a WAIT mode it does not
+    // know, and flags outside F 0..255 and SF 0..99 (written or pushed).
+    void checkValues() {
+        auto flagFinding = [&](const CodeItem& it, bool system, std::int64_t index) {
+            const int count = system ? ScriptLimits::kSystemFlags : ScriptLimits::kUserFlags;
+            if (index >= 0 && index < count) return;
+            const char* name = system ? "SF" : "F";
+            report_.at(it.address, std::string(name) + "[" + std::to_string(index) + "] is outside the " +
+                                       (system ? "system" : "user") + " flags " + name + " 0.." +
+                                       std::to_string(count - 1));
+        };
+        for (const auto& it : image_.items) {
+            if (it.kind != CodeItem::Kind::Instruction) continue;
+            const auto& ops = it.instruction.operands;
+            switch (it.instruction.opcode) {
+            case adv::opcode::WAIT:
+                if (ops[1].value < 0 || ops[1].value >= ScriptLimits::kWaitModes)
+                    report_.at(it.address, "WAIT mode " + std::to_string(ops[1].value) + " is outside 0.." +
+                                               std::to_string(ScriptLimits::kWaitModes - 1));
+                break;
+            case adv::opcode::SET:
+            case adv::opcode::ADD:
+                if (ops[0].value == 0 || ops[0].value == 1) flagFinding(it, ops[0].value == 1, ops[1].value);
+                break;
+            case adv::opcode::PUSHF: flagFinding(it, false, ops[0].value); break;
+            case adv::opcode::PUSHSF: flagFinding(it, true, ops[0].value); break;
+            default: break;
+            }
         }
     }
 
@@ -351,6 +476,7 @@ private:
     std::vector<bool> reached_;
     std::set<std::size_t> reachedRaw_;
     bool endReached_ = false;
+    bool tableReached_ = false;
     std::set<std::pair<std::string, int>> checkedAssets_;
     std::vector<std::string> missingAssets_;
 };
@@ -378,9 +504,7 @@ std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const
 }  // namespace
 
 int messageLineBytes(std::string_view sjis) {
-    std::string name;
-    std::size_t bad = 0;
-    utf8ToSjisStrict(adv::kProtagonistName, name, bad);
+    const std::string name = TextEncoding::utf8ToSjis(adv::kProtagonistName);
     std::string text(sjis);
     for (std::size_t p = text.find(adv::kNameMarker); p != std::string::npos;
          p = text.find(adv::kNameMarker, p + name.size()))
@@ -391,7 +515,7 @@ int messageLineBytes(std::string_view sjis) {
     auto at = [&](std::size_t k) -> unsigned char { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
     while (i < text.size() && at(i) != 0) {
         unsigned char b = at(i);
-        if (isLeadByte(b) && at(i + 1) != 0) {
+        if (TextEncoding::isSjisLeadByte(b) && at(i + 1) != 0) {
             stored += 2;
             i += 2;
             continue;

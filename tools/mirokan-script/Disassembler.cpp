@@ -1,5 +1,6 @@
 #include "mirokan-script/Disassembler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -8,7 +9,7 @@
 #include "adv/OpcodeTable.h"
 #include "mirokan-script/ExpressionCompiler.h"
 #include "mirokan-script/ScriptImage.h"
-#include "mirokan-script/SjisText.h"
+#include "mirokan-script/StringLiteral.h"
 
 namespace mirokan_script {
 
@@ -29,12 +30,6 @@ bool consumesValue(const CodeItem& item) {
     if (item.kind != CodeItem::Kind::Instruction) return false;
     auto layout = adv::kOpcodeTable[item.instruction.opcode].operands;
     return layout.find('=') != std::string_view::npos || layout.find('?') != std::string_view::npos;
-}
-
-int stackEffect(const CodeItem& item, int& pops) {
-    auto cls = adv::kOpcodeTable[item.instruction.opcode].cls;
-    pops = cls == adv::OpClass::Binary ? 2 : cls == adv::OpClass::Unary ? 1 : 0;
-    return 1;
 }
 
 std::string hexByte(std::uint8_t b) {
@@ -105,6 +100,10 @@ private:
     }
 
     // ---- expressions ---------------------------------------------------------------
+    // Folds the value and operator codes before each consumer into one infix
+    // operand: the longest run that leaves exactly one value and that the
+    // assembler can read back within its nesting limit. Codes left over are
+    // written one a line and the consumer takes "stack".
     void foldExpressions() {
         foldStart_.assign(items_.size(), SIZE_MAX);
         folded_.assign(items_.size(), false);
@@ -115,47 +114,87 @@ private:
                    !labels_.count(items_[start].address))
                 --start;
             for (std::size_t s = start; s < k; ++s) {
-                int depth = 0;
-                bool valid = true;
-                for (std::size_t j = s; j < k && valid; ++j) {
-                    int pops = 0;
-                    int pushes = stackEffect(items_[j], pops);
-                    if (depth < pops) valid = false;
-                    depth += pushes - pops;
-                }
-                if (valid && depth == 1) {
-                    foldStart_[k] = s;
-                    for (std::size_t j = s; j < k; ++j) folded_[j] = true;
-                    break;
-                }
+                if (!foldable(s, k)) continue;
+                foldStart_[k] = s;
+                for (std::size_t j = s; j < k; ++j) folded_[j] = true;
+                break;
             }
         }
     }
 
-    struct Printed {
-        std::string text;
+    // The shape of a printed operand: what decides parentheses around it, and
+    // how deeply the assembler nests to read it (counted as its expression
+    // compiler counts: each expression, parenthesis, operand and prefix).
+    struct Shape {
         int precedence;
         bool literal;  // a bare number, which a prefix '-' would swallow
+        int depth;
     };
 
-    Printed atom(const adv::DecodedInstruction& in) const {
+    static bool wrapsPrefixOperand(const Shape& x) { return x.precedence < kPrefixPrecedence || x.literal; }
+    static bool wrapsLeft(const Shape& a, const adv::BinaryOperator& op) { return a.precedence < op.precedence; }
+    static bool wrapsRight(const Shape& b, const adv::BinaryOperator& op) { return b.precedence <= op.precedence; }
+
+    static Shape atomShape(const adv::DecodedInstruction& in) {
+        return {kAtomPrecedence, in.opcode == adv::opcode::PUSH, 1};
+    }
+    static Shape unaryShape(const Shape& x, const adv::UnaryOperator& op) {
+        if (!op.prefix) return {kAtomPrecedence, false, 1 + x.depth};
+        return {kPrefixPrecedence, false, x.depth + (wrapsPrefixOperand(x) ? 2 : 1)};
+    }
+    static Shape binaryShape(const Shape& a, const Shape& b, const adv::BinaryOperator& op) {
+        if (op.precedence == 0) return {kAtomPrecedence, false, 1 + std::max(a.depth, b.depth)};
+        int left = a.depth + (wrapsLeft(a, op) ? 1 : 0);
+        int right = 1 + b.depth + (wrapsRight(b, op) ? 1 : 0);
+        return {op.precedence, false, std::max(left, right)};
+    }
+
+    // Whether items [from, to) leave exactly one value, never taking from
+    // below it, in a form the assembler reads back.
+    bool foldable(std::size_t from, std::size_t to) const {
+        std::vector<Shape> stack;
+        for (std::size_t j = from; j < to; ++j) {
+            const auto& in = items_[j].instruction;
+            auto cls = adv::kOpcodeTable[in.opcode].cls;
+            if (cls == adv::OpClass::Value) {
+                stack.push_back(atomShape(in));
+            } else if (cls == adv::OpClass::Unary) {
+                if (stack.empty()) return false;
+                stack.back() = unaryShape(stack.back(), *adv::unaryOperator(in.opcode));
+            } else {
+                if (stack.size() < 2) return false;
+                Shape b = stack.back();
+                stack.pop_back();
+                stack.back() = binaryShape(stack.back(), b, adv::binaryOperator(in.opcode));
+            }
+            if (stack.back().depth > kMaxExpressionDepth) return false;
+        }
+        return stack.size() == 1;
+    }
+
+    struct Printed {
+        std::string text;
+        Shape shape;
+    };
+
+    std::string atomText(const adv::DecodedInstruction& in) const {
         const auto& ops = in.operands;
         switch (in.opcode) {
-        case adv::opcode::PUSH: return {std::to_string(ops[0].value), kAtomPrecedence, true};
-        case adv::opcode::PUSHF: return {"F[" + std::to_string(ops[0].value) + "]", kAtomPrecedence, false};
-        case adv::opcode::PUSHSF: return {"SF[" + std::to_string(ops[0].value) + "]", kAtomPrecedence, false};
-        case adv::opcode::RANDOM: return {"random(" + std::to_string(ops[0].value) + ")", kAtomPrecedence, false};
+        case adv::opcode::PUSH: return std::to_string(ops[0].value);
+        case adv::opcode::PUSHF: return "F[" + std::to_string(ops[0].value) + "]";
+        case adv::opcode::PUSHSF: return "SF[" + std::to_string(ops[0].value) + "]";
+        case adv::opcode::RANDOM: return "random(" + std::to_string(ops[0].value) + ")";
         case adv::opcode::CALENDAR: {
             std::int32_t selector = ops[0].value;
             std::string arg = selector >= 0 && selector < static_cast<std::int32_t>(kCalendarNames.size())
                                   ? std::string(kCalendarNames[static_cast<std::size_t>(selector)])
                                   : std::to_string(selector);
-            return {"calendar(" + arg + ")", kAtomPrecedence, false};
+            return "calendar(" + arg + ")";
         }
         default:
             for (const auto& c : kConstantNames)
-                if (c.code == in.opcode) return {std::string(c.name), kAtomPrecedence, false};
-            return {"?", kAtomPrecedence, false};
+                if (c.code == in.opcode) return std::string(c.name);
+            return "?";
         }
     }
 
@@ -165,31 +204,30 @@ private:
             const auto& in = items_[j].instruction;
             auto cls = adv::kOpcodeTable[in.opcode].cls;
             if (cls == adv::OpClass::Value) {
-                stack.push_back(atom(in));
+                stack.push_back({atomText(in), atomShape(in)});
             } else if (cls == adv::OpClass::Unary) {
                 Printed x = std::move(stack.back());
                 stack.pop_back();
                 const adv::UnaryOperator* op = adv::unaryOperator(in.opcode);
-                if (op->prefix) {
-                    bool wrap = x.precedence < kPrefixPrecedence || x.literal;
-                    stack.push_back({std::string(op->symbol) + (wrap ? "(" + x.text + ")" : x.text), kPrefixPrecedence,
-                                     false});
-                } else {
-                    stack.push_back({std::string(op->symbol) + "(" + x.text + ")", kAtomPrecedence, false});
-                }
+                std::string symbol(op->symbol);
+                std::string text = op->prefix && !wrapsPrefixOperand(x.shape) ? symbol + x.text
+                                                                               : symbol + "(" + x.text + ")";
+                stack.push_back({std::move(text), unaryShape(x.shape, *op)});
             } else {
                 Printed b = std::move(stack.back());
                 stack.pop_back();
                 Printed a = std::move(stack.back());
                 stack.pop_back();
                 const adv::BinaryOperator& op = adv::binaryOperator(in.opcode);
+                std::string text;
                 if (op.precedence == 0) {
-                    stack.push_back({std::string(op.symbol) + "(" + a.text + ", " + b.text + ")", kAtomPrecedence, false});
+                    text = std::string(op.symbol) + "(" + a.text + ", " + b.text + ")";
                 } else {
-                    std::string left = a.precedence < op.precedence ? "(" + a.text + ")" : a.text;
-                    std::string right = b.precedence <= op.precedence ? "(" + b.text + ")" : b.text;
-                    stack.push_back({left + " " + std::string(op.symbol) + " " + right, op.precedence, false});
+                    std::string left = wrapsLeft(a.shape, op) ? "(" + a.text + ")" : a.text;
+                    std::string right = wrapsRight(b.shape, op) ? "(" + b.text + ")" : b.text;
+                    text = left + " " + std::string(op.symbol) + " " + right;
                 }
+                stack.push_back({std::move(text), binaryShape(a.shape, b.shape, op)});
             }
         }
         return stack.back().text;

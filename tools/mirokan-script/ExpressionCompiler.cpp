@@ -8,7 +8,7 @@ namespace mirokan_script {
 
 namespace {
 
-constexpr int kMaxDepth = 200;  // deeper nesting is refused rather than risking the stack
+constexpr int kMaxDepth = kMaxExpressionDepth;
 
 class Compiler {
 public:

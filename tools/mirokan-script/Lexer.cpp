@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 
-#include "mirokan-script/SjisText.h"
+#include "app/TextEncoding.h"
 
 namespace mirokan_script {
 
@@ -22,13 +23,38 @@ int hexValue(char c) {
     return -1;
 }
 
+// The code point of the well-formed UTF-8 character at the start of text, or
+// -1 for bytes that are not UTF-8.
+long codePointAt(std::string_view text) {
+    if (text.empty()) return -1;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || length > text.size()) return -1;
+    long value = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80) return -1;
+        value = value << 6 | (b & 0x3F);
+    }
+    constexpr long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+    return value;
+}
+
 // Converts the UTF-8 run [from, to) of the line and appends it.
 bool appendConverted(std::string_view line, std::size_t from, std::size_t to, std::string& out, LexError& error) {
     if (from == to) return true;
     std::string sjis;
     std::size_t bad = 0;
-    if (!utf8ToSjisStrict(line.substr(from, to - from), sjis, bad)) {
-        error = {columnOf(line, from + bad), "character cannot be stored in Shift_JIS"};
+    std::string_view run = line.substr(from, to - from);
+    if (!TextEncoding::utf8ToSjisStrict(run, sjis, bad)) {
+        long code = codePointAt(run.substr(bad));
+        char message[80];
+        if (code < 0)
+            std::snprintf(message, sizeof message, "bytes that are not UTF-8 cannot be stored in Shift_JIS");
+        else
+            std::snprintf(message, sizeof message, "character U+%04lX cannot be stored in Shift_JIS", code);
+        error = {columnOf(line, from + bad), message};
         return false;
     }
     out += sjis;

@@ -24,6 +24,29 @@ void closeFile() {
     s.file = nullptr;
     s.ownsFile = false;
 }
+// Control characters in a message (a typed line break, a stray byte of a file
+// name) would split one line into two or garble a terminal: they are written
+// as escapes instead, so that every message stays one line.
+void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+}
+
 }  // namespace
 
 Log::Sink Log::sink_ = Log::Sink::Stderr;
@@ -98,7 +121,7 @@ void Log::writeLine(std::string_view line) {
         out = std::to_string(s.frame);
         out += '\t';
     }
-    out.append(line);
+    appendEscaped(out, line);
     switch (sink_) {
     case Sink::Off:
         return;

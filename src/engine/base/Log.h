@@ -1,6 +1,8 @@
 #pragma once
 // The diagnostic log: printf-style lines to one sink. When no sink listens,
 // MK_LOG skips the formatting entirely, so a silenced log costs one branch.
+// Control characters inside a message are written as escapes (\n, \t, \x1b),
+// so that one message is always one line.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -43,6 +43,13 @@ std::optional<float> number(std::string_view word) {
     return value;
 }
 
+// A design point as the script's author wrote it: "2000", not "2000.000000".
+std::string pointText(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
 // "\n" becomes a line break and "\\" a backslash; any other backslash stays as it is.
 std::string unescape(std::string_view s) {
     std::string out;
@@ -79,10 +86,10 @@ std::string parseLine(std::string_view line, InputEvent& out) {
         case InputScript::Args::Point: {
             auto x = number(nextWord(rest));
             auto y = number(nextWord(rest));
-            if (!x || !y || !trim(rest).empty()) return std::string(name) + " needs two numbers: X Y";
+            if (!x || !y) return std::string(name) + " needs two numbers: X Y";
+            if (!trim(rest).empty()) return std::string(name) + " takes two numbers X Y; too many given";
             if (*x < 0 || *x > kDesignWidth || *y < 0 || *y > kDesignHeight)
-                return "point (" + std::to_string(*x) + ", " + std::to_string(*y) +
-                       ") is outside the 1334 x 750 design area";
+                return "point (" + pointText(*x) + ", " + pointText(*y) + ") is outside the 1334 x 750 design area";
             out.point = {*x, kDesignHeight - *y};
             break;
         }

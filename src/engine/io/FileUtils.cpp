@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +64,17 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() = default;
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    // A found file's path is handed back to these same lookups, which would
+    // prefix a relative root a second time: fix it to the working folder now.
+    std::string path = dir;
+    if (!path.empty() && !isAbsolute(path)) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        if (!ec) path = absolute.lexically_normal().string();
+    }
+    resourceRoot_ = withSlash(path);
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
 
@@ -145,7 +156,17 @@ std::string FileUtils::getWritablePath() {
     return writablePath_;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    // Relative names are looked up below the resource root, so a relative data
+    // folder would be a different folder to every lookup: fix it to the working folder now.
+    std::string path = dir;
+    if (!path.empty() && !isAbsolute(path)) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        if (!ec) path = absolute.lexically_normal().string();
+    }
+    writablePath_ = withSlash(path);
+}
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) const {
     if (path.empty() || path.back() == '/') return false;

@@ -40,7 +40,8 @@ public:
 
     /// The data folder, with a trailing '/': the folder set by setWritablePath
     /// (the --data option), else $XDG_DATA_HOME/mirokan/, else
-    /// ~/.local/share/mirokan/. Created when missing.
+    /// ~/.local/share/mirokan/. Created when missing. A relative folder is
+    /// taken from the working folder at the time it is set.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
 

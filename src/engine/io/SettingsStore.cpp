@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sys/stat.h>
 
 namespace engine {
@@ -31,22 +32,28 @@ public:
     bool boolean(bool v) override { return scalar(Value(v), "a boolean"); }
     bool number_integer(number_integer_t v) override {
         if (v < INT_MIN || v > INT_MAX) return scalar(std::nullopt, "an integer out of range");
-        return scalar(Value(static_cast<int>(v)), "an integer");
+        return number(static_cast<int>(v));
     }
     bool number_unsigned(number_unsigned_t v) override {
         if (v > static_cast<number_unsigned_t>(INT_MAX)) return scalar(std::nullopt, "an integer out of range");
-        return scalar(Value(static_cast<int>(v)), "an integer");
+        return number(static_cast<int>(v));
     }
     bool number_float(number_float_t, const string_t&) override { return scalar(std::nullopt, "a fraction"); }
     bool string(string_t& v) override { return scalar(Value(v), "a string"); }
     bool binary(binary_t&) override { return scalar(std::nullopt, "binary data"); }
 
     bool start_object(std::size_t) override { return open("an object"); }
-    bool end_object() override { return close(); }
+    bool end_object() override {
+        if (depth_ == 1) commitNumber();
+        return close();
+    }
     bool start_array(std::size_t) override { return open("an array"); }
     bool end_array() override { return close(); }
     bool key(string_t& k) override {
-        if (depth_ == 1) key_ = k;
+        if (depth_ == 1) {
+            commitNumber();
+            key_ = k;
+        }
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
@@ -55,6 +62,20 @@ public:
     }
 
 private:
+    // A number ends where the text ends as well as at its delimiter: "17" cut
+    // after the "1" still reads as 1. It is kept only once the "," or "}"
+    // after it shows that its end was seen.
+    bool number(int v) {
+        if (depth_ != 1) return scalar(Value(v), "an integer");
+        pendingKey_ = key_;
+        pendingNumber_ = v;
+        return true;
+    }
+    void commitNumber() {
+        if (pendingNumber_) entries[pendingKey_] = *pendingNumber_;
+        pendingNumber_.reset();
+    }
+
     bool scalar(std::optional<Value> v, const char* what) {
         if (depth_ == 0) {
             note("the top level is not an object");
@@ -87,6 +108,8 @@ private:
 
     int depth_ = 0;
     std::string key_;
+    std::string pendingKey_;
+    std::optional<int> pendingNumber_;
 };
 
 const char* typeName(const std::variant<bool, int, std::string>& v) {
@@ -141,7 +164,7 @@ void SettingsStore::load() {
     std::FILE* f = std::fopen(path_.c_str(), "rb");
     if (!f) {
         if (errno == ENOENT) return;  // a fresh install: every key at its default
-        handleDamage(std::string("cannot be opened: ") + std::strerror(errno), "", false);
+        keepUnread(std::string("cannot be opened: ") + std::strerror(errno));
         return;
     }
     std::string bytes;
@@ -152,7 +175,7 @@ void SettingsStore::load() {
     const int readErrno = errno;
     std::fclose(f);
     if (readError) {
-        handleDamage(std::string("cannot be read: ") + std::strerror(readErrno), "", false);
+        keepUnread(std::string("cannot be read: ") + std::strerror(readErrno));
         return;
     }
 
@@ -160,7 +183,15 @@ void SettingsStore::load() {
     json::sax_parse(bytes.begin(), bytes.end(), &reader, json::input_format_t::json, true);
     if (bytes.empty()) reader.fault = "empty";
     values_ = std::move(reader.entries);
-    if (!reader.fault.empty()) handleDamage(reader.fault, bytes, true);
+    if (!reader.fault.empty()) handleDamage(reader.fault, bytes);
+}
+
+void SettingsStore::keepUnread(const std::string& reason) {
+    // Too many open files, an I/O error, no memory: nothing says the file is damaged,
+    // and the next launch may read it whole. So it stays as it is and unwritten.
+    persistent_ = false;
+    MK_LOG("settings: %s %s; the file is left as it is, defaults are used and changes are not saved this run",
+           path_.c_str(), reason.c_str());
 }
 
 std::string SettingsStore::nextBackupPath() const {
@@ -170,25 +201,18 @@ std::string SettingsStore::nextBackupPath() const {
     }
 }
 
-void SettingsStore::handleDamage(const std::string& reason, const std::string& bytes, bool readable) {
+void SettingsStore::handleDamage(const std::string& reason, const std::string& bytes) {
     const std::string backup = nextBackupPath();
-    bool keptAside = false;
-    if (readable) {
-        keptAside = FileUtils::getInstance()->writeFileAtomically(backup, std::string_view(bytes));
-    } else {
-        // What cannot be read cannot be copied, but it can still be moved aside whole.
-        keptAside = std::rename(path_.c_str(), backup.c_str()) == 0;
-    }
-    if (!keptAside) {
+    if (!FileUtils::getInstance()->writeFileAtomically(backup, std::string_view(bytes))) {
         persistent_ = false;
         MK_LOG("settings: %s %s; it could not be kept aside, so it is left as it is and "
                "changes are not saved this run",
                path_.c_str(), reason.c_str());
         return;
     }
-    MK_LOG("settings: %s %s; kept %zu readable entries, the file is copied to %s", path_.c_str(),
+    MK_LOG("settings: %s %s; kept %zu readable entries, a copy of the damaged file is kept as %s", path_.c_str(),
            reason.c_str(), values_.size(), backup.c_str());
-    // The original is safe in the backup; write the salvaged entries so the
+    // The original is safe in the copy; write the salvaged entries so the
     // next launch starts from a sound file instead of making another copy.
     save();
 }

@@ -3,7 +3,8 @@
 // one JSON file in the data folder ("settings.json"). Every write replaces the
 // file atomically. A damaged file never costs the player the entries that can
 // still be read: they are kept, the file is copied aside first, and the
-// fault is logged once.
+// fault is logged once. A file that cannot be read at all this time is left
+// alone and not written over.
 #include <map>
 #include <set>
 #include <string>
@@ -33,8 +34,8 @@ public:
     void open(const std::string& path);
     const std::string& getFilePath();
 
-    /// Whether writes reach the disk: false when a damaged file could be
-    /// neither copied nor moved aside, so that it is never overwritten.
+    /// Whether writes reach the disk: false when a damaged file could not be
+    /// copied aside, or the file could not be read, so that it is never overwritten.
     bool isPersistent();
 
 private:
@@ -43,7 +44,10 @@ private:
     SettingsStore() = default;
     void ensureOpen();
     void load();
-    void handleDamage(const std::string& reason, const std::string& bytes, bool readable);
+    /// A file read whole and found damaged: its bytes are copied aside, the readable entries kept.
+    void handleDamage(const std::string& reason, const std::string& bytes);
+    /// A file that could not be read this time: left alone, defaults used, nothing written.
+    void keepUnread(const std::string& reason);
     std::string nextBackupPath() const;
     void store(const std::string& key, Value value);
     bool save();

@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <variant>
 
@@ -106,7 +107,13 @@ public:
     bool number(const json& v, float& out) {
         if (!v.is_number()) return false;
         double d = v.get<double>();
-        if (!std::isfinite(d)) return false;
+        // 1e39 is a finite double but no float: it would be stored as infinity.
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g", d);
+            outOfRange_ = "the number " + std::string(text) + " is outside the range of a float (about 3.4e38)";
+            return false;
+        }
         out = static_cast<float>(d);
         return true;
     }
@@ -256,8 +263,9 @@ public:
             if (f == kFields.size()) return fail(where, "unknown field \"" + key + "\"");
             if (!(kFields[f].allowed & bit(out.type)))
                 return fail(where, "field \"" + key + "\" does not belong to type \"" + std::string(typeName) + "\"");
+            outOfRange_.clear();
             std::string wrong = readField(kFields[f], *it, out);
-            if (!wrong.empty()) return fail(where, "field \"" + key + "\": " + wrong);
+            if (!wrong.empty()) return fail(where, "field \"" + key + "\": " + (outOfRange_.empty() ? wrong : outOfRange_));
             seen.set(f);
         }
         for (std::size_t f = 0; f < kFields.size(); ++f)
@@ -343,9 +351,11 @@ public:
                     key.frame = static_cast<int>(f);
                     haveFrame = true;
                 } else if (it.key() == "value") {
+                    outOfRange_.clear();
                     if (!keyFrameValue(*it, out.property, key.value))
                         return fail(where, "\"value\" of " + std::string(timelinePropertyName(out.property)) +
-                                               " must be " + std::string(kValueShapes[static_cast<std::size_t>(out.property)]));
+                                               (outOfRange_.empty() ? " must be " + std::string(kValueShapes[static_cast<std::size_t>(out.property)])
+                                                                    : ": " + outOfRange_));
                     haveValue = true;
                 } else {
                     return fail(where, "unknown field \"" + it.key() + "\"");
@@ -397,6 +407,7 @@ public:
 
 private:
     const std::string& file_;
+    std::string outOfRange_;  // why the last number was refused, when it was out of range
 };
 
 }  // namespace

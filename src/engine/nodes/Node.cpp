@@ -1,6 +1,7 @@
 #include "engine/nodes/Node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/nodes/Action.h"
 #include "engine/nodes/ActionManager.h"
@@ -14,6 +15,19 @@ namespace {
 
 // Insertion counter shared by all nodes: ties in z-order keep the order of addChild.
 std::uint64_t nextOrderOfArrival = 1;
+
+// Geometry that is not finite (an overflowing file or action) would turn every draw and
+// hit test below the node into NaN: it is refused and the node keeps what it had. The
+// first refusals are logged; one that repeats every frame would flood the log.
+bool finiteOrRefused(const std::string& node, const char* what, float a, float b) {
+    if (std::isfinite(a) && std::isfinite(b)) return true;
+    constexpr int kLogged = 20;
+    static int refusals = 0;
+    if (refusals < kLogged)
+        MK_LOG("node \"%s\": %s (%g, %g) is not finite; refused%s", node.c_str(), what, double(a), double(b),
+               ++refusals == kLogged ? " (further refusals are not logged)" : "");
+    return false;
+}
 
 }  // namespace
 
@@ -44,22 +58,34 @@ Node::~Node() {
     }
 }
 
-void Node::setPosition(Vec2 position) { position_ = position; }
-void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+void Node::setPosition(Vec2 position) {
+    if (finiteOrRefused(name_, "position", position.x, position.y)) position_ = position;
+}
+void Node::setAnchorPoint(Vec2 anchor) {
+    if (finiteOrRefused(name_, "anchor point", anchor.x, anchor.y)) anchor_ = anchor;
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
 }
-void Node::setContentSize(Size size) { contentSize_ = size; }
+void Node::setContentSize(Size size) {
+    if (finiteOrRefused(name_, "content size", size.width, size.height)) contentSize_ = size;
+}
 void Node::setScale(float scale) {
+    if (!finiteOrRefused(name_, "scale", scale, scale)) return;
     setScaleX(scale);
     setScaleY(scale);
 }
 void Node::setScale(float scaleX, float scaleY) {
+    if (!finiteOrRefused(name_, "scale", scaleX, scaleY)) return;
     setScaleX(scaleX);
     setScaleY(scaleY);
 }
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; }
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; }
+void Node::setScaleX(float scaleX) {
+    if (finiteOrRefused(name_, "scale", scaleX, scaleY_)) scaleX_ = scaleX;
+}
+void Node::setScaleY(float scaleY) {
+    if (finiteOrRefused(name_, "scale", scaleX_, scaleY)) scaleY_ = scaleY;
+}
 void Node::setVisible(bool visible) { visible_ = visible; }
 void Node::setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
 void Node::setColor(Color3B color) { color_ = color; }

@@ -27,6 +27,7 @@ TTF_Font* FontCache::get(const std::string& path, int pointSize, int outline) {
     }
     // A failure is remembered too, so that a bad file is not reopened every frame.
     fonts_.emplace(key, font);
+    if (font) open_.insert(font);
     return font;
 }
 
@@ -34,6 +35,28 @@ void FontCache::purge() {
     for (auto& [key, font] : fonts_)
         if (font && TTF_WasInit()) TTF_CloseFont(font);
     fonts_.clear();
+    // A font opened later may reuse a closed one's address.
+    open_.clear();
+    widths_.clear();
+}
+
+int FontCache::lineWidth(TTF_Font* font, std::string_view utf8) {
+    if (!font || utf8.empty()) return 0;
+    const bool remembered = open_.count(font) != 0;
+    std::string key;
+    if (remembered) {
+        key.assign(reinterpret_cast<const char*>(&font), sizeof font);
+        key.append(utf8);
+        if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    }
+    const std::string text(utf8);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (remembered) {
+        if (widths_.size() >= kMaxWidths) widths_.clear();
+        widths_.emplace(std::move(key), w);
+    }
+    return w;
 }
 
 }  // namespace engine

@@ -19,6 +19,47 @@ struct Registry {
     RenderContext* current = nullptr;
 };
 
+// SDL turns the rectangles it is given into int pixels, and a far-off or huge one (a layer
+// 3e9 points tall) overflows on the way and writes wildly. So every rectangle is cut, in float,
+// to the target widened by this margin first; within the margin nothing is cut, which keeps
+// every picture exactly what SDL draws, edge pixels included.
+constexpr double kMargin = 1024.0;
+
+// One axis of a fill, [start, start + length): false when not finite, negative or wholly beyond the margin.
+// (SDL's software fill gives even a rectangle of no width one pixel: that stays as it was.)
+bool boundFillAxis(float& start, float& length, double size) {
+    if (!std::isfinite(start) || !std::isfinite(length) || !(length >= 0)) return false;
+    double a = start, b = double(start) + double(length);
+    const double lo = -kMargin, hi = size + kMargin;
+    if (b <= lo || a >= hi) return false;
+    a = std::max(a, lo);
+    b = std::min(b, hi);
+    start = static_cast<float>(a);
+    length = static_cast<float>(b - a);
+    return true;
+}
+
+// One axis of a copy: [start, start + length) of the target shows source pixels [from, from + count).
+// Whole source pixels beyond the margin are cut, which keeps the scale as it was; only a source pixel
+// wider than the margin is cut through, and that one already covers the target wherever it shows.
+bool boundCopyAxis(float& start, float& length, int& from, int& count, double size) {
+    if (!std::isfinite(start) || !std::isfinite(length) || !(length > 0) || count <= 0) return false;
+    double a = start, b = double(start) + double(length);
+    const double lo = -kMargin, hi = size + kMargin;
+    if (b <= lo || a >= hi) return false;
+    if (a >= lo && b <= hi) return true;
+    const double perPixel = (b - a) / count;
+    const double front = a < lo ? std::min<double>(std::floor((lo - a) / perPixel), count - 1) : 0;
+    const double back = b > hi ? std::min<double>(std::floor((b - hi) / perPixel), count - 1 - front) : 0;
+    a = std::max(a + front * perPixel, lo);
+    b = std::min(b - back * perPixel, hi);
+    from += static_cast<int>(front);
+    count -= static_cast<int>(front + back);
+    start = static_cast<float>(a);
+    length = static_cast<float>(b - a);
+    return length > 0;
+}
+
 // Never destroyed: textures held by caches that outlive main still ask it.
 Registry& registry() {
     static auto* r = new Registry();
@@ -65,6 +106,32 @@ void blendFillArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
         }
     }
 }
+
+// (destination colour, one) into an ARGB8888 rectangle, which SDL's software
+// renderer cannot do: each colour channel becomes min(255, d + d * s / 255), the
+// alpha follows the straight-alpha rule as in the composed SDL mode.
+void brightenArgb(SDL_Surface* s, const SDL_Rect& r, Color4B c) {
+    // One colour for the whole fill: each channel's result is a table lookup.
+    std::uint8_t red[256], green[256], blue[256], alpha[256];
+    for (std::uint32_t d = 0; d < 256; ++d) {
+        red[d] = static_cast<std::uint8_t>(std::min(255u, d + d * c.r / 255));
+        green[d] = static_cast<std::uint8_t>(std::min(255u, d + d * c.g / 255));
+        blue[d] = static_cast<std::uint8_t>(std::min(255u, d + d * c.b / 255));
+        alpha[d] = static_cast<std::uint8_t>(c.a + d * (255u - c.a) / 255);
+    }
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch)) +
+                    r.x;
+        for (int x = 0; x < r.w; ++x) {
+            const std::uint32_t p = row[x];
+            row[x] = (std::uint32_t(alpha[p >> 24]) << 24) | (std::uint32_t(red[(p >> 16) & 0xFFu]) << 16) |
+                     (std::uint32_t(green[(p >> 8) & 0xFFu]) << 8) | blue[p & 0xFFu];
+        }
+    }
+}
+
+constexpr BlendFunc kBrighten{BlendFactor::DstColor, BlendFactor::One};
 
 bool probeCustomBlend(SDL_Renderer* renderer) {
     SDL_BlendMode old = SDL_BLENDMODE_NONE;
@@ -178,13 +245,19 @@ SDL_FRect RenderContext::toPixels(const Rect& r) const {
 
 void RenderContext::pushClip(const Rect& rect) {
     Target& t = targets_.back();
-    float h = static_cast<float>(t.height);
-    // Edges round to the nearest pixel so that abutting clips neither overlap nor leave a gap.
-    int x0 = static_cast<int>(std::lround(rect.minX()));
-    int x1 = static_cast<int>(std::lround(rect.maxX()));
-    int y0 = static_cast<int>(std::lround(h - rect.maxY()));
-    int y1 = static_cast<int>(std::lround(h - rect.minY()));
-    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    const double h = t.height;
+    // Edges round to the nearest pixel so that abutting clips neither overlap nor leave a gap;
+    // far-off edges are brought within the margin first, and a clip that is not finite shows nothing.
+    const auto edge = [](double v, double size) {
+        return static_cast<int>(std::lround(std::clamp(v, -kMargin, size + kMargin)));
+    };
+    const double minX = rect.minX(), maxX = rect.maxX(), minY = rect.minY(), maxY = rect.maxY();
+    SDL_Rect r{0, 0, 0, 0};
+    if (std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)) {
+        const int x0 = edge(minX, t.width), x1 = edge(maxX, t.width);
+        const int y0 = edge(h - maxY, h), y1 = edge(h - minY, h);
+        r = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
     if (!t.clips.empty()) {
         SDL_Rect out;
         if (!SDL_IntersectRect(&t.clips.back(), &r, &out)) out = {r.x, r.y, 0, 0};
@@ -233,9 +306,12 @@ void RenderContext::clear(Color4B c) {
 
 void RenderContext::noteDrawn(const SDL_FRect& d) {
     Target& t = targets_.back();
-    SDL_Rect r{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)), 0, 0};
-    r.w = static_cast<int>(std::ceil(d.x + d.w)) - r.x;
-    r.h = static_cast<int>(std::ceil(d.y + d.h)) - r.y;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.w) || !std::isfinite(d.h)) return;
+    // In range for int whatever the caller passed: only the part on the target counts.
+    const auto pixel = [](double v, int size) { return static_cast<int>(std::clamp(v, -kMargin, size + kMargin)); };
+    SDL_Rect r{pixel(std::floor(d.x), t.width), pixel(std::floor(d.y), t.height), 0, 0};
+    r.w = pixel(std::ceil(double(d.x) + d.w), t.width) - r.x;
+    r.h = pixel(std::ceil(double(d.y) + d.h), t.height) - r.y;
     SDL_Rect area = t.clips.empty() ? SDL_Rect{0, 0, t.width, t.height} : t.clips.back();
     SDL_Rect touched;
     if (!SDL_IntersectRect(&r, &area, &touched)) return;
@@ -295,13 +371,17 @@ void RenderContext::drawTexture(SDL_Texture* texture, const SDL_Rect& source, co
     if (!texture || modulate.a == 0 || dest.size.width <= 0 || dest.size.height <= 0 ||
         source.w <= 0 || source.h <= 0 || clippedAway())
         return;
+    SDL_FRect d = toPixels(dest);
+    SDL_Rect from = source;
+    if (!boundCopyAxis(d.x, d.w, from.x, from.w, targets_.back().width) ||
+        !boundCopyAxis(d.y, d.h, from.y, from.h, targets_.back().height))
+        return;
     SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(texture, modulate.a);
     applyTextureBlend(texture, blend);
-    SDL_FRect d = toPixels(dest);
     settleClear(d, blend == BlendFunc::DISABLE && modulate.a == 255);
     noteDrawn(d);
-    SDL_RenderCopyF(renderer_, texture, &source, &d);
+    SDL_RenderCopyF(renderer_, texture, &from, &d);
 }
 
 bool RenderContext::composesIntoSurface() const {
@@ -371,9 +451,11 @@ void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) 
     if (colour.a == 0 && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
     if (dest.size.width <= 0 || dest.size.height <= 0 || clippedAway()) return;
     SDL_FRect d = toPixels(dest);
+    if (!boundFillAxis(d.x, d.w, targets_.back().width) || !boundFillAxis(d.y, d.h, targets_.back().height)) return;
     if (blend == BlendFunc::ALPHA_NON_PREMULTIPLIED && colour.a == 255) blend = BlendFunc::DISABLE;
     settleClear(d, blend == BlendFunc::DISABLE);
     noteDrawn(d);
+    if (brightenIntoSurface(&d, 1, colour, blend)) return;
     const Target& t = targets_.back();
     if (software_ && blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) {
         // SDL's software fill blends pixel by pixel in plain C; copying an opaque texture
@@ -407,14 +489,43 @@ void RenderContext::fillRect(const Rect& dest, Color4B colour, BlendFunc blend) 
     SDL_RenderFillRectF(renderer_, &d);
 }
 
+bool RenderContext::brightenIntoSurface(const SDL_FRect* rects, std::size_t count, Color4B colour,
+                                        BlendFunc blend) {
+    if (blend != kBrighten || targets_.size() != 1 || !composesIntoSurface()) return false;
+    settleClear(SDL_FRect{0, 0, 0, 0}, false);
+    const Target& t = targets_.back();
+    SDL_Rect area{0, 0, std::min(t.width, surface_->w), std::min(t.height, surface_->h)};
+    if (!t.clips.empty() && !SDL_IntersectRect(&area, &t.clips.back(), &area)) return true;
+    // After what SDL still has queued for the surface.
+    SDL_RenderFlush(renderer_);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_FRect& d = rects[i];
+        const float x0 = std::round(d.x), y0 = std::round(d.y);
+        const float x1 = std::round(d.x + d.w), y1 = std::round(d.y + d.h);
+        // Far-off rectangles are clamped before they become ints.
+        const float w = static_cast<float>(area.x + area.w), h = static_cast<float>(area.y + area.h);
+        const SDL_Rect r{static_cast<int>(std::clamp(x0, 0.0f, w)), static_cast<int>(std::clamp(y0, 0.0f, h)),
+                         static_cast<int>(std::clamp(x1, 0.0f, w) - std::clamp(x0, 0.0f, w)),
+                         static_cast<int>(std::clamp(y1, 0.0f, h) - std::clamp(y0, 0.0f, h))};
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&r, &area, &inside)) brightenArgb(surface_, inside, colour);
+    }
+    return true;
+}
+
 void RenderContext::fillRects(const std::vector<Rect>& rects, Color4B colour, BlendFunc blend) {
     if (rects.empty() || clippedAway()) return;
     std::vector<SDL_FRect> pixels;
     pixels.reserve(rects.size());
+    const Target& t = targets_.back();
     for (const Rect& r : rects) {
-        pixels.push_back(toPixels(r));
-        noteDrawn(pixels.back());
+        SDL_FRect d = toPixels(r);
+        if (!boundFillAxis(d.x, d.w, t.width) || !boundFillAxis(d.y, d.h, t.height)) continue;
+        pixels.push_back(d);
+        noteDrawn(d);
     }
+    if (pixels.empty()) return;
+    if (brightenIntoSurface(pixels.data(), pixels.size(), colour, blend)) return;
     settleClear(SDL_FRect{0, 0, 0, 0}, false);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     applyDrawBlend(blend);

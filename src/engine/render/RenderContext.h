@@ -114,6 +114,9 @@ private:
     /// Before a draw on the design-area target: performs the pending clear unless the
     /// draw (in target pixels) replaces every pixel anyway.
     void settleClear(const SDL_FRect& pixels, bool replacesPixels);
+    /// Fills with (destination colour, one) straight into the headless surface, which the
+    /// software renderer has no mode for; false when another target or renderer draws.
+    bool brightenIntoSurface(const SDL_FRect* rects, std::size_t count, Color4B colour, BlendFunc blend);
     /// A design-sized opaque texture of one colour, for fast translucent fills on the software renderer.
     SDL_Texture* solidTexture(Color4B colour);
 

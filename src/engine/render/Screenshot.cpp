@@ -17,7 +17,11 @@ bool savePngAtomically(SDL_Surface* surface, const std::string& path) {
     }
     std::string temporary = path + ".part";
     if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
-        MK_LOG("screenshot: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
+        // The temporary name is ours; the reader knows the file by the name they asked for.
+        std::string reason = IMG_GetError();
+        for (auto at = reason.find(temporary); at != std::string::npos; at = reason.find(temporary, at + path.size()))
+            reason.replace(at, temporary.size(), path);
+        MK_LOG("screenshot: cannot write \"%s\": %s", path.c_str(), reason.c_str());
         std::remove(temporary.c_str());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "engine/render/TextLayout.h"
 
+#include "engine/render/FontCache.h"
+
 #include <algorithm>
 #include <array>
 
@@ -49,13 +51,7 @@ bool validSequence(std::string_view s, std::size_t i, int length) {
     return true;
 }
 
-int width(TTF_Font* font, std::string_view text) {
-    if (text.empty()) return 0;
-    std::string copy(text);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, copy.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
+int width(TTF_Font* font, std::string_view text) { return FontCache::getInstance().lineWidth(font, text); }
 
 char32_t characterAt(std::string_view s, std::size_t i) {
     if (i >= s.size()) return 0;

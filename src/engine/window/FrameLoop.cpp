@@ -96,12 +96,16 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         }
         std::vector<std::string> shots;
         const std::uint64_t frame = director->getFrameCount() + 1;
+        // What the script's events log belongs to the frame they are dispatched for.
+        Log::setFrame(frame);
         if (script) dispatch(*script, frame, shots, quit);
         const bool animating = director->isAnimating();
         if (options.step)
             options.step();
         else
             director->stepFrame();
+        // A frame that did not run (in the background) leaves the count where it was.
+        Log::setFrame(director->getFrameCount());
         for (const auto& path : shots)
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
         platform.present();

@@ -2,11 +2,13 @@
 #include "engine/window/HeadlessSurface.h"
 #include "engine/base/Log.h"
 #include "engine/window/Platform.h"
+#include "engine/window/SdlMessages.h"
 #include "engine/window/Window.h"
 
 namespace engine {
 
 std::unique_ptr<Platform> Platform::create(bool headless) {
+    routeSdlMessagesToLog();
     if (!headless) {
         if (auto window = Window::open()) return window;
     }

@@ -71,6 +71,23 @@ TEST_F(FileUtilsTest, LookupFollowsSearchPathsThenRoot) {
     EXPECT_EQ(fu->getStringFromFile("d.png"), "cache-d");
 }
 
+TEST_F(FileUtilsTest, ARelativeResourceRootStillReadsWhatItFinds) {
+    // A found path goes back through the same lookups (a loader checks that a
+    // file exists, then reads it by its full path): a relative root was put in
+    // front of it twice and the read found nothing.
+    testing_support::TempFolder root("fileutils-relative-root");
+    root.write("Assets/c009/scripts/1.bin", "script");
+    const std::string saved = std::filesystem::current_path().string();
+    std::filesystem::current_path(std::filesystem::path(root.path()).parent_path());
+    auto* fu = FileUtils::getInstance();
+    fu->setResourceRoot(std::filesystem::path(root.path()).filename().string());
+    fu->setSearchPaths({"images"});
+    const std::string found = fu->fullPathForFilename("Assets/c009/scripts/1.bin");
+    EXPECT_EQ(fu->getStringFromFile(found), "script");
+    EXPECT_EQ(fu->getResourceRoot(), root.path() + "/");
+    std::filesystem::current_path(saved);
+}
+
 TEST_F(FileUtilsTest, ResourceRootGetsATrailingSlash) {
     auto* fu = FileUtils::getInstance();
     fu->setResourceRoot("/some/where");
@@ -181,4 +198,26 @@ TEST_F(FileUtilsTest, FailedAtomicWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(TempFolder::read(dir / "sub/inside"), "keep");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     EXPECT_FALSE(fu->writeFileAtomically("", std::string_view("x")));
+}
+
+TEST_F(FileUtilsTest, RelativeDataFolderIsTheOneBelowTheWorkingFolder) {
+    TempFolder base("fu-reldata");
+    base.write("assets/marker", "x");
+    auto* fu = FileUtils::getInstance();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    struct BackToPrevious {
+        std::filesystem::path path;
+        ~BackToPrevious() { std::filesystem::current_path(path); }
+    } restore {previous};
+    std::filesystem::current_path(base.path());
+    fu->setResourceRoot(base / "assets");
+
+    fu->setWritablePath("reldata");
+    const std::string data = fu->getWritablePath();
+    EXPECT_EQ(data, base / "reldata/");
+    base.write("reldata/device", "id");
+    // Found where it was written, also after the working folder changes.
+    std::filesystem::current_path(base / "assets");
+    EXPECT_TRUE(fu->isFileExist(fu->getWritablePath() + "device"));
+    EXPECT_TRUE(fu->isDirectoryExist(fu->getWritablePath()));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 using engine::FileUtils;
 using engine::Log;
@@ -117,6 +118,9 @@ const DamageCase kDamaged[] = {
     {"truncated inside a string", "{\n  \"sound\": false,\n  \"text_speed\": 20,\n  \"uid\": \"ab", true, true,
      "not valid JSON"},
     {"truncated after a key", "{\"sound\": false, \"text_speed\"", true, false, "not valid JSON"},
+    // "20" cut after its first digit would read as 2: a number whose end was not seen is dropped.
+    {"truncated in a number", "{\"sound\": false, \"text_speed\": 20", true, false, "not valid JSON"},
+    {"truncated in the only number", "{\"text_speed\": 20", false, false, "not valid JSON"},
     {"garbage", std::string("\x00\xff\x13garbage", 10), false, false, "not valid JSON at byte"},
     {"top level is an array", "[false, 20]", false, false, "not an object"},
     {"top level is a number", "42", false, false, "not an object"},
@@ -172,16 +176,63 @@ TEST_F(SettingsStoreTest, BackupsNeverReplaceEarlierOnes) {
     EXPECT_EQ(TempFolder::read(file() + ".damaged-2"), "{\"sound\": fal");
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideNotOverwritten) {
+TEST_F(SettingsStoreTest, UnreadableFileIsLeftAsItIsAndNotOverwritten) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
     folder_.write(SettingsStore::kFileName, "{\"sound\": false}");
     std::filesystem::permissions(file(), std::filesystem::perms::none);
     store().open(file());
     EXPECT_TRUE(store().getBoolForKey("sound", true));
     store().setIntegerForKey("text_speed", 3);
-    EXPECT_TRUE(std::filesystem::exists(file() + ".damaged-1"));
-    std::filesystem::permissions(file() + ".damaged-1", std::filesystem::perms::owner_read);
-    EXPECT_EQ(TempFolder::read(file() + ".damaged-1"), "{\"sound\": false}");
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(TempFolder::read(file()), "{\"sound\": false}");
+    EXPECT_EQ(folderEntries(), std::vector<std::string> {SettingsStore::kFileName});
+}
+
+namespace {
+// Lowers the open-file limit to the descriptors already open, so the next open fails with EMFILE.
+class NoFreeFileDescriptors {
+public:
+    NoFreeFileDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFreeFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFreeFileDescriptors(const NoFreeFileDescriptors&) = delete;
+    NoFreeFileDescriptors& operator=(const NoFreeFileDescriptors&) = delete;
+
+private:
+    rlimit saved_ {};
+};
+}  // namespace
+
+TEST_F(SettingsStoreTest, FileThatCannotBeOpenedThisTimeIsKeptForTheNextLaunch) {
+    const std::string intact = "{\"sound\": false, \"text_speed\": 20}";
+    folder_.write(SettingsStore::kFileName, intact);
+    SettingsStore& settings = store();
+    const std::string path = file();
+    {
+        // Nothing but the open itself runs without descriptors (the sanitizers need some too).
+        NoFreeFileDescriptors guard;
+        settings.open(path);
+    }
+    EXPECT_TRUE(store().getBoolForKey("sound", true));  // this run: the defaults
+    EXPECT_FALSE(store().isPersistent());
+    store().setIntegerForKey("text_speed", 3);
+    EXPECT_EQ(store().getIntegerForKey("text_speed", 128), 3);
+    EXPECT_EQ(TempFolder::read(file()), intact);
+    EXPECT_EQ(folderEntries(), std::vector<std::string> {SettingsStore::kFileName});
+    ASSERT_EQ(Log::captured().size(), 1u);
+    EXPECT_NE(Log::captured()[0].find("cannot be opened: Too many open files"), std::string::npos)
+        << Log::captured()[0];
+    EXPECT_NE(Log::captured()[0].find("left as it is"), std::string::npos) << Log::captured()[0];
+
+    // The next launch finds the player's settings.
+    store().open(file());
+    EXPECT_TRUE(store().isPersistent());
+    EXPECT_FALSE(store().getBoolForKey("sound", true));
+    EXPECT_EQ(store().getIntegerForKey("text_speed", 128), 20);
 }
 
 TEST_F(SettingsStoreTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
@@ -197,13 +248,13 @@ TEST_F(SettingsStoreTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
     EXPECT_EQ(logLinesContaining("could not be kept aside"), 1u);
 }
 
-TEST_F(SettingsStoreTest, AFolderInThePlaceOfTheFileIsMovedAsideWhole) {
+TEST_F(SettingsStoreTest, AFolderInThePlaceOfTheFileIsLeftAlone) {
     folder_.write(std::string(SettingsStore::kFileName) + "/keep.txt", "player's file");
     store().open(file());
     EXPECT_EQ(store().getIntegerForKey("text_speed", 128), 128);
     EXPECT_EQ(logLinesContaining("cannot be read"), 1u);
-    EXPECT_EQ(TempFolder::read(file() + ".damaged-1/keep.txt"), "player's file");
     store().setIntegerForKey("text_speed", 9);
-    store().open(file());
-    EXPECT_EQ(store().getIntegerForKey("text_speed", 128), 9);
+    EXPECT_EQ(TempFolder::read(file() + "/keep.txt"), "player's file");
+    EXPECT_EQ(folderEntries(), std::vector<std::string> {SettingsStore::kFileName});
+    EXPECT_EQ(Log::captured().size(), 1u);
 }

@@ -154,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{R"({"root": {"type": "node", "position": [1]}})", "field \"position\": expected [x, y]"},
         RejectCase{R"({"root": {"type": "node", "position": 3}})", "field \"position\": expected [x, y]"},
         RejectCase{R"({"root": {"type": "node", "size": [-1, 2]}})", "field \"size\""},
+        RejectCase{R"({"root": {"type": "node", "position": [0, -1e39]}})",
+                   "field \"position\": the number -1e+39 is outside the range of a float"},
+        RejectCase{R"({"root": {"type": "node", "scale": 4e38}})", "field \"scale\": the number 4e+38 is outside"},
+        RejectCase{R"({"root": {"type": "text", "width": 1e300}})", "field \"width\": the number 1e+300 is outside"},
         RejectCase{R"({"root": {"type": "node", "color": [0, 0, 300]}})", "field \"color\""},
         RejectCase{R"({"root": {"type": "node", "visible": 1}})", "field \"visible\": expected true or false"},
         RejectCase{R"({"root": {"type": "text", "align": "middle"}})", "field \"align\""},
@@ -177,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{R"({"root": {"type": "node", "name": "a"}, "timeline": {"duration": 5, "tracks": [
             {"node": "a", "property": "visible", "frames": [{"frame": 0, "value": 1}]}]}})",
                    "\"value\" of visible must be true or false"},
+        RejectCase{R"({"root": {"type": "node", "name": "a"}, "timeline": {"duration": 5, "tracks": [
+            {"node": "a", "property": "position", "frames": [{"frame": 0, "value": [1e39, 2]}]}]}})",
+                   "\"value\" of position: the number 1e+39 is outside the range of a float"},
         RejectCase{R"({"root": {"type": "node", "name": "a"}, "timeline": {"duration": 5, "tracks": [
             {"node": "a", "property": "position", "frames": [{"frame": 0, "value": [1, 2], "ease": 1}]}]}})",
                    "unknown field \"ease\""},

@@ -34,18 +34,20 @@ TEST_F(DrawNodeTest, DotsAreFilledDiscs) {
     for (const Probe& p : probes) EXPECT_TRUE(near(pixelAt(f.get(), p.x, p.y), p.expected)) << p.x << "," << p.y;
 }
 
-TEST_F(DrawNodeTest, DestinationColourBlendFallsBackToAdditiveOnTheSoftwareRenderer) {
+TEST_F(DrawNodeTest, DestinationColourBlendBrightensWhatLiesBeneathOnTheHeadlessSurface) {
     DrawNode* d = DrawNode::create();
     d->setBlendFunc({BlendFactor::DstColor, BlendFactor::One});
     d->drawDot({100, 100}, 30, Color4F(0.2f, 0.2f, 0.2f, 1));
     d->drawDot({100, 100}, 10, Color4F(0.2f, 0.2f, 0.2f, 1));  // overlapping: lights twice
     scene_->addChild(d);
     auto f = frame({100, 100, 100, 255});
-    EXPECT_TRUE(near(pixelAt(f.get(), 120, 100), {151, 151, 151, 255}, 2));
-    EXPECT_TRUE(near(pixelAt(f.get(), 100, 100), {202, 202, 202, 255}, 2));
+    // 100 + 100 * 51 / 255, then 120 + 120 * 51 / 255.
+    EXPECT_TRUE(near(pixelAt(f.get(), 120, 100), {120, 120, 120, 255}, 1));
+    EXPECT_TRUE(near(pixelAt(f.get(), 100, 100), {144, 144, 144, 255}, 1));
+    EXPECT_TRUE(near(pixelAt(f.get(), 140, 100), {100, 100, 100, 255}, 0));
     // Rows never overlap: a column through the big disc only is lit exactly once all along.
     for (float y = 76.5f; y < 124; y += 1)
-        EXPECT_TRUE(near(pixelAt(f.get(), 85.5f, y), {151, 151, 151, 255}, 2)) << y;
+        EXPECT_TRUE(near(pixelAt(f.get(), 85.5f, y), {120, 120, 120, 255}, 1)) << y;
 }
 
 TEST_F(DrawNodeTest, HugeRadiusCostsNoMoreThanTheScreen) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/NodeUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 
 using namespace engine;
@@ -222,4 +224,48 @@ TEST_F(EngineTest, RemoveAllChildrenReleasesEachAndLeavesThemStopped) {
     EXPECT_FALSE(kept->isUpdateScheduled());
     step(3);
     EXPECT_EQ(fired, 0);
+}
+
+TEST(Node, GeometryThatIsNotFiniteIsRefusedAndTheNodeKeepsItsOwn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*set)(Node&, float);
+    };
+    const Case cases[] = {
+        {"position x", [](Node& n, float v) { n.setPosition(v, 2); }},
+        {"position y", [](Node& n, float v) { n.setPositionY(v); }},
+        {"anchor point", [](Node& n, float v) { n.setAnchorPoint({0.5f, v}); }},
+        {"content size", [](Node& n, float v) { n.setContentSize({v, 4}); }},
+        {"scale", [](Node& n, float v) { n.setScale(v); }},
+        {"scale y", [](Node& n, float v) { n.setScaleY(v); }},
+    };
+    Log::toCapture();
+    for (const Case& c : cases) {
+        for (float bad : {nan, inf, -inf}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(bad));
+            RefPtr<Node> node(Node::create());
+            node->setName("probe");
+            node->setPosition(1, 2);
+            node->setAnchorPoint({0.25f, 0.75f});
+            node->setContentSize({3, 4});
+            node->setScale(2);
+            Log::clearCaptured();
+            c.set(*node, bad);
+            EXPECT_EQ(node->getPosition(), Vec2(1, 2));
+            EXPECT_EQ(node->getAnchorPoint(), Vec2(0.25f, 0.75f));
+            EXPECT_EQ(node->getContentSize(), Size(3, 4));
+            EXPECT_EQ(node->getScaleX(), 2.f);
+            EXPECT_EQ(node->getScaleY(), 2.f);
+            // Logged once, naming the node (unless the process used up its logged refusals).
+            ASSERT_LE(Log::captured().size(), 1u);
+            if (!Log::captured().empty()) {
+                EXPECT_NE(Log::captured()[0].find("node \"probe\": "), std::string::npos) << Log::captured()[0];
+                EXPECT_NE(Log::captured()[0].find("is not finite; refused"), std::string::npos);
+            }
+        }
+    }
+    Log::clearCaptured();
+    Log::toStderr();
 }

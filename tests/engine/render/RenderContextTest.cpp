@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "engine/RenderTestSupport.h"
 #include "support/ScopedState.h"
@@ -141,24 +142,35 @@ TEST(RenderContext, TextureDrawsAreTintedAndFadedWithStraightAlpha) {
     SDL_DestroyTexture(tex);
 }
 
-TEST(RenderContext, UnsupportedBlendFallsBackToAdditiveAndIsLoggedOnce) {
+TEST(RenderContext, DestinationColourBlendIsExactOnTheSurfaceAndFallsBackInTexturesLoggedOnce) {
     HeadlessSurface hs;
     auto& ctx = hs.context();
     ASSERT_FALSE(ctx.supportsCustomBlend()) << "the software renderer has no custom blend modes";
     testing_support::ScopedLogCapture log;
     engine::BlendFunc multiplyAdd{BlendFactor::DstColor, BlendFactor::One};
+    SDL_Texture* tex = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 32);
+    ASSERT_NE(tex, nullptr);
     ctx.beginFrame({100, 100, 100, 255});
     ctx.fillRect(Rect(0, 0, 50, 50), {50, 50, 50, 255}, multiplyAdd);
-    ctx.fillRect(Rect(60, 0, 50, 50), {50, 50, 50, 255}, multiplyAdd);
+    ctx.fillRect(Rect(60, 0, 50, 50), {255, 0, 50, 255}, multiplyAdd);
+    // Into a render texture SDL has to draw it, with the nearest built-in blend (additive).
+    ctx.pushTarget(tex, 64, 32);
+    ctx.clear({100, 100, 100, 255});
+    ctx.fillRect(Rect(0, 0, 64, 32), {50, 50, 50, 255}, multiplyAdd);
+    ctx.popTarget();
+    ctx.drawTexture(tex, SDL_Rect{0, 0, 64, 32}, Rect(200, 0, 64, 32), kWhite,
+                    engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
     auto frame = ctx.capture();
-    // Additive: 100 + 50; the true blend would give 100 + 50 * 100 / 255.
-    EXPECT_TRUE(near(pixelAt(frame.get(), 25, 25), {150, 150, 150, 255}));
-    EXPECT_TRUE(near(pixelAt(frame.get(), 85, 25), {150, 150, 150, 255}));
+    // Composed into the surface: 100 + 50 * 100 / 255; white doubles, nothing keeps.
+    EXPECT_TRUE(near(pixelAt(frame.get(), 25, 25), {119, 119, 119, 255}, 1));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 85, 25), {200, 100, 119, 255}, 1));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 220, 16), {150, 150, 150, 255}));
     std::size_t mentions = 0;
     for (const auto& line : engine::Log::captured())
         if (line.find("cannot blend") != std::string::npos) ++mentions;
     // Another test may have triggered the one report already; never more than one.
     EXPECT_LE(mentions, 1u);
+    SDL_DestroyTexture(tex);
 }
 
 TEST(RenderContext, ScreenshotIsADesignAreaPng) {
@@ -275,4 +287,94 @@ TEST(RenderContext, TranslucentFillsGiveEveryPixelTheSameBlend) {
         EXPECT_TRUE(near(pixelAt(frame.get(), 5.5f + static_cast<float>(width), 695), {40, 80, 120, 255}, 0));
         EXPECT_TRUE(near(pixelAt(frame.get(), 5.5f, 705), {40, 80, 120, 255}, 0)) << "above the clip";
     }
+}
+
+TEST(RenderContext, FillsFarBeyondTheIntRangeDrawOnlyWhatShows) {
+    struct Case {
+        const char* what;
+        Rect rect;
+        Color4B colour;
+        float insideX, insideY;  // a design point that must be painted (y up); x < 0: none
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"a column taller than the int range", Rect(100, -1e30f, 50, 2e30f), kRed, 120, 700},
+        {"a translucent band wider than the int range", Rect(-3e9f, 0, 6e9f, 10), {255, 0, 0, 128}, 1300, 5},
+        {"a band starting far to the right", Rect(1e30f, 0, 1e30f, 10), kRed, -1, 0},
+        {"a position that is not a number", Rect(nan, 0, 10, 10), kRed, -1, 0},
+        {"an infinite width", Rect(0, 0, inf, 10), kRed, -1, 0},
+    };
+    HeadlessSurface hs;
+    auto& ctx = hs.context();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.beginFrame(kBlack);
+        ctx.fillRect(c.rect, c.colour);
+        auto frame = ctx.capture();
+        ASSERT_TRUE(frame);
+        if (c.insideX >= 0) {
+            EXPECT_GT(pixelAt(frame.get(), c.insideX, c.insideY).r, 100);
+        }
+        // Nothing lands where the rectangle is not.
+        EXPECT_TRUE(near(pixelAt(frame.get(), 700, 400), kBlack));
+    }
+    // The same through one batched call, inside a clip of the same kind.
+    ctx.beginFrame(kBlack);
+    ctx.pushClip(Rect(-1e30f, -1e30f, 2e30f, 2e30f));
+    ctx.fillRects({Rect(100, -1e30f, 50, 2e30f), Rect(nan, 0, 5, 5)}, kGreen, engine::BlendFunc::DISABLE);
+    ctx.popClip();
+    auto frame = ctx.capture();
+    EXPECT_TRUE(near(pixelAt(frame.get(), 120, 10), kGreen));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 99, 10), kBlack));
+
+    // A render target records only what of it was touched.
+    SDL_Texture* target = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 200, 200);
+    ASSERT_NE(target, nullptr);
+    ctx.pushTarget(target, 200, 200);
+    ctx.fillRect(Rect(100, -1e30f, 50, 2e30f), kRed);
+    const SDL_Rect drawn = ctx.drawnBounds();
+    ctx.popTarget();
+    EXPECT_EQ(drawn.x, 100);
+    EXPECT_EQ(drawn.y, 0);
+    EXPECT_EQ(drawn.w, 50);
+    EXPECT_EQ(drawn.h, 200);
+    SDL_DestroyTexture(target);
+}
+
+TEST(RenderContext, TextureCopiesReachingFarOffShowTheirPixelsWhereTheyWere) {
+    // 2048 pixels: the left half red, the right half green.
+    HeadlessSurface hs;
+    auto& ctx = hs.context();
+    engine::SurfacePtr halves(SDL_CreateRGBSurfaceWithFormat(0, 2048, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Rect left{0, 0, 1024, 1}, right{1024, 0, 1024, 1};
+    SDL_FillRect(halves.get(), &left, 0xffff0000u);
+    SDL_FillRect(halves.get(), &right, 0xff00ff00u);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(ctx.renderer(), halves.get());
+    struct Case {
+        const char* what;
+        Rect dest;  // always ends at x = 1024
+    };
+    const Case cases[] = {
+        {"100 points a pixel, starting 200000 points off", Rect(1024 - 204800, 0, 204800, 10)},
+        {"4 million points a pixel, starting past the int range", Rect(-8589934592.f, 0, 8589934592.f + 1024, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.beginFrame(kBlack);
+        ctx.drawTexture(tex, SDL_Rect{0, 0, 2048, 1}, c.dest, kWhite, engine::BlendFunc::DISABLE);
+        auto frame = ctx.capture();
+        EXPECT_TRUE(near(pixelAt(frame.get(), 5, 5), kGreen));
+        EXPECT_TRUE(near(pixelAt(frame.get(), 1020, 5), kGreen));
+        EXPECT_TRUE(near(pixelAt(frame.get(), 1030, 5), kBlack));
+        EXPECT_TRUE(near(pixelAt(frame.get(), 300, 20), kBlack));
+    }
+    // Near the target nothing is cut: a copy hanging off the left edge keeps its exact pixels.
+    ctx.beginFrame(kBlack);
+    ctx.drawTexture(tex, SDL_Rect{0, 0, 2048, 1}, Rect(-1024.5f, 0, 2048, 10), kWhite, engine::BlendFunc::DISABLE);
+    auto frame = ctx.capture();
+    EXPECT_TRUE(near(pixelAt(frame.get(), 0.5f, 5), kGreen));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 1022.5f, 5), kGreen));
+    EXPECT_TRUE(near(pixelAt(frame.get(), 1024.5f, 5), kBlack));
+    SDL_DestroyTexture(tex);
 }

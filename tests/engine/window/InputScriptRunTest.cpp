@@ -40,3 +40,18 @@ TEST(InputScriptRun, AnUnreadableScriptStopsTheRunWithStatusTwo) {
     EXPECT_EQ(runHeadless(folder, folder / "no-such-script.txt"), 2);
     EXPECT_NE(TempFolder::read(folder / "log.txt").find("input: cannot read"), std::string::npos);
 }
+
+TEST(InputScriptRun, TheLogNamesEachEventByItsFrameOnOneLine) {
+    TempFolder folder("input-log");
+    const std::string missing = folder / "no/such/folder/x.png";
+    folder.write("play.txt", "5 tap 2000 10\n22 text first\\nsecond\n23 shot " + missing + "\n");
+    EXPECT_EQ(runHeadless(folder, folder / "play.txt", {"--log-frames"}), 0);
+    const std::string log = TempFolder::read(folder / "log.txt");
+    EXPECT_NE(log.find("play.txt:1: point (2000, 10) is outside the 1334 x 750 design area"), std::string::npos)
+        << log;
+    // Typed before frame 22 runs, so logged under 22; the typed line break stays inside the line.
+    EXPECT_NE(log.find("\n22\tinput: text \"first\\nsecond\" typed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nsecond"), std::string::npos) << log;
+    EXPECT_NE(log.find("\n23\tscreenshot: cannot write \"" + missing + "\""), std::string::npos) << log;
+    EXPECT_EQ(log.find(".part"), std::string::npos) << log;
+}

@@ -1,0 +1,171 @@
+// The stage's pictures on the headless surface: a frame with a background half way
+// through a cross-fade and three portraits, the controllers' per-frame updates, and
+// the cost of one portrait composition when an expression changes.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL_image.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/MoGlobalData.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/nodes/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
+#include "engine/render/SdlHandles.h"
+#include "engine/render/TextureCache.h"
+#include "engine/window/HeadlessSurface.h"
+#include "stage/BgCtrl.h"
+#include "stage/ChrCtrl.h"
+
+namespace {
+
+// Pictures with structure in them (gradients, a figure with a soft rim), so that no
+// part can be skipped as uniform.
+void writePicture(const std::filesystem::path& path, int w, int h, bool figure, int seed) {
+    engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    auto* px = static_cast<std::uint32_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto r = static_cast<std::uint32_t>((x * 255 / w) ^ seed) & 0xFF;
+            const auto g = static_cast<std::uint32_t>(y * 255 / h);
+            const auto b = static_cast<std::uint32_t>((x + y + seed) & 0xFF);
+            std::uint32_t a = 255;
+            if (figure) {
+                const float dx = (static_cast<float>(x) - static_cast<float>(w) / 2) / (static_cast<float>(w) / 2);
+                const float dy = (static_cast<float>(y) - static_cast<float>(h) / 2) / (static_cast<float>(h) / 2);
+                const float d = dx * dx + dy * dy;
+                a = d < 0.8f ? 255 : d < 1.0f ? static_cast<std::uint32_t>((1.0f - d) * 5 * 255) : 0;
+            }
+            px[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch / 4) + static_cast<std::size_t>(x)] =
+                a << 24 | r << 16 | g << 8 | b;
+        }
+    std::filesystem::create_directories(path.parent_path());
+    IMG_SavePNG(s.get(), path.c_str());
+}
+
+// Story 9's pictures in a folder of their own, the stage layer in a running scene.
+struct Stage {
+    Stage() {
+        engine::Log::off();
+        root = std::filesystem::temp_directory_path() / "mirokan-stage-bench";
+        const std::filesystem::path pictures = root / "Assets/c009/images";
+        writePicture(pictures / "bg/bg01.png", 1334, 750, false, 0x35);
+        writePicture(pictures / "bg/bg02.png", 1334, 750, false, 0x9a);
+        for (int i = 1; i <= 3; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "ch/ch%02d.png", i);
+            writePicture(pictures / name, 520, 720, true, i * 40);
+            std::snprintf(name, sizeof name, "ch/ch%02d.png", 10 + i);
+            writePicture(pictures / name, 520, 720, true, i * 90);
+        }
+        writePicture(root / ChrCtrl::kNoExpressionFile, 4, 4, true, 0);
+        auto* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(root.string());
+        files->setSearchPaths({});
+        MoGlobalData::setStoryNo(PHASE_ADV_9);
+
+        engine::Director::getInstance()->purge();
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        layer = engine::Layer::create();
+        scene->addChild(layer);
+        bg.prepare(0, 0, 30, layer);
+        bg.setImage(1, 0, 0, 0);
+        bg.update(0);
+        for (int i = 0; i < 3; ++i) {
+            chr[static_cast<std::size_t>(i)].prepare(0, 0, 35, layer, 1334);
+            chr[static_cast<std::size_t>(i)].setImage(i + 1, i, 0);
+            chr[static_cast<std::size_t>(i)].setExpression(11 + i);
+            chr[static_cast<std::size_t>(i)].update(0);
+        }
+    }
+    ~Stage() {
+        engine::Director::getInstance()->purge();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AutoreleasePool::drain();
+        std::filesystem::remove_all(root);
+    }
+    void draw() {
+        auto& ctx = surface.context();
+        ctx.beginFrame();
+        scene->visit(ctx, engine::Affine{}, 255);
+        ctx.finishFrame();
+        SDL_RenderFlush(ctx.renderer());
+    }
+    int compositions() const {
+        int n = 0;
+        for (const ChrCtrl& c : chr) n += c.getCompositionCount();
+        return n;
+    }
+
+    engine::HeadlessSurface surface;  // first: the renderer the compositions draw with
+    std::filesystem::path root;
+    engine::Scene* scene = nullptr;
+    engine::Layer* layer = nullptr;
+    BgCtrl bg;
+    std::array<ChrCtrl, 3> chr;
+};
+
+}  // namespace
+
+// One drawn frame half way through a cross-fade (the old and the new background both
+// drawn, the new one at opacity 128) with three portraits. Nothing changes between the
+// frames, and the portraits compose nothing (counter "compositions").
+static void BM_StageFrameMidCrossFadeThreePortraits(benchmark::State& state) {
+    Stage stage;
+    stage.bg.setImage(2, BgCtrl::kFadeEffect, 0, 0);
+    for (int i = 0; i < 12; ++i) engine::Director::getInstance()->stepFrame();
+    const int before = stage.compositions();
+    for (auto _ : state) {
+        for (ChrCtrl& c : stage.chr) c.update(0);
+        stage.draw();
+    }
+    state.counters["compositions"] = stage.compositions() - before;
+    state.counters["bgOpacity"] = stage.bg.getSprite()->getOpacity();
+}
+BENCHMARK(BM_StageFrameMidCrossFadeThreePortraits)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The controllers' updates of one frame (background and three portraits) while the
+// background cross-fades. Starting the next cross-fade every 24th frame is left out of
+// the time (it is setImage's cost, not update's).
+static void BM_StageControllerUpdates(benchmark::State& state) {
+    Stage stage;
+    for (auto _ : state) {
+        if (!stage.bg.isBusy()) {
+            state.PauseTiming();
+            stage.bg.setImage(1, BgCtrl::kFadeEffect, 0, 0);  // the same picture: no reload
+            engine::AutoreleasePool::drain();
+            state.ResumeTiming();
+        }
+        stage.bg.update(0);
+        for (ChrCtrl& c : stage.chr) c.update(0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StageControllerUpdates)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Changing a portrait's expression: one composition of the body and the new expression
+// into the render texture (cleared first).
+static void BM_PortraitExpressionChange(benchmark::State& state) {
+    Stage stage;
+    ChrCtrl& centre = stage.chr[1];
+    int expression = 11;
+    const int before = centre.getCompositionCount();
+    for (auto _ : state) {
+        expression = expression == 11 ? 12 : 11;
+        centre.setExpression(expression);
+        engine::AutoreleasePool::drain();  // the frame's end lets the picture sprites go
+    }
+    state.counters["compositionsPerChange"] =
+        static_cast<double>(centre.getCompositionCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PortraitExpressionChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,0 +1,226 @@
+// Save snapshots through the interpreter: what a save point writes, what
+// continuing restores, and what happens to files that are damaged, foreign or
+// cannot be written.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ScriptFixture.h"
+#include "adv/SnapshotFile.h"
+#include "app/MoCommonUtil.h"
+#include "engine/nodes/Label.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+void writeAll(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t wordAt(const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+class AdvGameSnapshotTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        MoGlobalData::setStoryNo(PHASE_ADV_9);
+        MoGlobalData::setScriptIndex(2);
+        MoGlobalData::setMaxClearedChapterNo(1);
+    }
+    std::string file() const { return AdvGame::snapshotPath(); }
+    /// Five pages of one line each, then a save at tag 42.
+    static std::string fivePagesThenSave() {
+        std::string s;
+        for (int i = 0; i < 5; ++i) s += "TEXT \"page " + std::to_string(i) + "\"\nPF2\n";
+        return s + "SAVETAG 42\nWAIT 100, 0\nEND\n";
+    }
+};
+
+TEST_F(AdvGameSnapshotTest, ASavePointWritesTheStoryTheChapterWordAndTheTag) {
+    load(fivePagesThenSave());
+    frame();
+    const Bytes b = readAll(file());
+    ASSERT_GE(b.size(), adv::Snapshot::kMinimumSize);
+    EXPECT_EQ(std::filesystem::path(file()).filename(), "data9");
+    EXPECT_EQ(wordAt(b, 0), 9u);
+    EXPECT_EQ(wordAt(b, 4), 65538u);
+    EXPECT_EQ(wordAt(b, 8), 42u);
+    const auto s = adv::decodeSnapshot(b);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->log.size(), 5u) << "entries 0..4, oldest first";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s->log[static_cast<std::size_t>(i)][0], "page " + std::to_string(i));
+}
+
+TEST_F(AdvGameSnapshotTest, TheLogRingIsSavedOldestFirstAfterItWraps) {
+    std::string source;
+    for (int i = 0; i < 40; ++i) source += "TEXT \"p" + std::to_string(i) + "\"\nPF2\n";
+    load(source + "SAVETAG 1\nWAIT 100, 0\nEND\n");
+    frame();
+    const auto s = adv::decodeSnapshot(readAll(file()));
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->log.size(), 27u);
+    EXPECT_EQ(s->log.front()[0], "p13");
+    EXPECT_EQ(s->log.back()[0], "p39");
+}
+
+TEST_F(AdvGameSnapshotTest, LoadingRestoresFlagsStageAndLogAndResumesAfterTheTag) {
+    load("SET F[5], 55\nSET SF[3], 33\nDRB 4, 0, 0, 0\nDRC 2, 1, 0\nEXP 7, 1\nMSGWIN -1\nNP \"探偵\"\n"
+         "TEXT \"kept\"\nPF2\nSAVETAG 3\nSET F[6], F[5]\nWAIT 100, 0\nEND\n");
+    frame();
+    ASSERT_TRUE(std::filesystem::exists(file()));
+
+    game_->clearUFlag();
+    game_->clearSFlag();
+    load("SET F[5], 55\nSET SF[3], 33\nDRB 4, 0, 0, 0\nDRC 2, 1, 0\nEXP 7, 1\nMSGWIN -1\nNP \"探偵\"\n"
+         "TEXT \"kept\"\nPF2\nSAVETAG 3\nSET F[6], F[5]\nWAIT 100, 0\nEND\n");
+    ASSERT_TRUE(game_->loadSnapshot());
+    EXPECT_EQ(flag(5), 55);
+    EXPECT_EQ(game_->getSystemFlag(3), 33);
+    EXPECT_EQ(game_->stage().background, 4);
+    EXPECT_EQ(game_->bgCtrl().getCurNo(), 4);
+    EXPECT_EQ(game_->stage().characterImages[1], 2);
+    EXPECT_EQ(game_->stage().characterExpressions[1], 7);
+    EXPECT_TRUE(game_->layoutChild("window_message")->isVisible());
+    EXPECT_EQ(game_->getNamePlate()->getString(), "探偵");
+    EXPECT_EQ(game_->getLogSize(), 2) << "the name entry and the page";
+    EXPECT_EQ(game_->getLogLine(1, 0), "kept");
+    frame();
+    EXPECT_EQ(flag(6), 55) << "play resumes after SAVETAG 3";
+}
+
+TEST_F(AdvGameSnapshotTest, EveryTruncationIsRefusedLeftOnDiskAndOffersNothing) {
+    load(fivePagesThenSave());
+    frame();
+    const Bytes whole = readAll(file());
+    for (std::size_t n = 0; n < whole.size(); n += (n < 1500 ? 1 : 7)) {
+        writeAll(file(), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+        EXPECT_EQ(AdvGame::checkSnapshot(), 0) << n;
+        EXPECT_EQ(AdvGame::updateSnapshot(), 0) << n;
+        EXPECT_FALSE(game_->loadSnapshot()) << n;
+        EXPECT_FALSE(std::filesystem::exists(file())) << n << ": moved aside";
+        std::filesystem::remove(file() + ".damaged-1");
+    }
+    EXPECT_FALSE(logStartingWith("snapshot: " + file() + " is damaged").empty());
+}
+
+TEST_F(AdvGameSnapshotTest, ACountPastTheEndIsRefusedAndKeptUnderAFreeName) {
+    load(fivePagesThenSave());
+    frame();
+    Bytes b = readAll(file());
+    b[1476] = 0xff;  // the name plate's byte count
+    b[1479] = 0x7f;
+    writeAll(file(), b);
+    writeAll(file() + ".damaged-1", {1, 2, 3});
+    EXPECT_FALSE(game_->loadSnapshot());
+    EXPECT_EQ(readAll(file() + ".damaged-2"), b) << "kept byte for byte beside the older one";
+    EXPECT_EQ(readAll(file() + ".damaged-1"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(flag(0), 0);
+}
+
+TEST_F(AdvGameSnapshotTest, AnotherStorysFileOffersNothingAndIsNotTouched) {
+    load(fivePagesThenSave());
+    frame();
+    Bytes b = readAll(file());
+    b[0] = 17;
+    writeAll(file(), b);
+    EXPECT_EQ(AdvGame::checkSnapshot(), 0);
+    EXPECT_EQ(AdvGame::updateSnapshot(), 0);
+    EXPECT_FALSE(game_->loadSnapshot());
+    EXPECT_EQ(readAll(file()), b);
+}
+
+TEST_F(AdvGameSnapshotTest, ATagThatIsNoLongerInTheScriptStartsFromTheBeginning) {
+    load(fivePagesThenSave());
+    frame();
+    load("SET F[1], 1\nWAIT 100, 0\nEND");  // no save tag 42 any more
+    EXPECT_FALSE(game_->loadSnapshot());
+    EXPECT_EQ(game_->getProgramCounter(), AdvGame::kCodeStart);
+    frame();
+    EXPECT_EQ(flag(1), 1);
+    EXPECT_EQ(logStartingWith("snapshot: save tag 42 is not in").size(), 1u);
+}
+
+TEST_F(AdvGameSnapshotTest, RaisingTheClearedChapterPatchesOnlyTheHeader) {
+    load(fivePagesThenSave());
+    frame();
+    const Bytes before = readAll(file());
+    MoGlobalData::setMaxClearedChapterNo(3);
+    EXPECT_EQ(AdvGame::updateSnapshot(), (3 << 16) | 2);
+    Bytes after = readAll(file());
+    EXPECT_EQ(wordAt(after, 4), static_cast<std::uint32_t>((3 << 16) | 2));
+    after[6] = before[6];
+    EXPECT_EQ(after, before) << "everything else byte for byte the same";
+    MoGlobalData::setMaxClearedChapterNo(2);
+    EXPECT_EQ(AdvGame::updateSnapshot(), (3 << 16) | 2) << "a lower chapter leaves it";
+    EXPECT_EQ(wordAt(readAll(file()), 4), static_cast<std::uint32_t>((3 << 16) | 2));
+}
+
+TEST_F(AdvGameSnapshotTest, AFailedWriteKeepsThePreviousSnapshot) {
+    load(fivePagesThenSave());
+    frame();
+    const Bytes before = readAll(file());
+    for (auto fault : {engine::FileUtils::WriteFault::Write, engine::FileUtils::WriteFault::Sync,
+                       engine::FileUtils::WriteFault::Rename}) {
+        engine::FileUtils::getInstance()->setWriteFaultForTesting(fault);
+        game_->makeSnapshot(99);
+        engine::FileUtils::getInstance()->setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
+        EXPECT_EQ(readAll(file()), before);
+    }
+    EXPECT_EQ(logStartingWith("snapshot: cannot write").size(), 3u);
+    // Play goes on.
+    frame();
+    EXPECT_FALSE(game_->isScriptEnd());
+}
+
+// A child writes snapshots with a rising tag in a loop and is killed at a
+// random moment; the file must then be one whole snapshot, never a torn one.
+// MIROKAN_KILL_ROUNDS runs it longer (e.g. 2000).
+TEST_F(AdvGameSnapshotTest, AKilledWriterLeavesTheOldOrTheNewSnapshotWhole) {
+    const char* env = std::getenv("MIROKAN_KILL_ROUNDS");
+    const int rounds = env ? std::max(1, std::atoi(env)) : 60;
+    load(fivePagesThenSave());
+    std::mt19937 random(1234);
+    int lastTag = -1;
+    for (int round = 0; round < rounds; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int tag = lastTag + 1;; ++tag) {
+                game_->getUFlag()[0] = tag;  // the flags vary with the tag, so files differ
+                game_->makeSnapshot(tag & 0xFFFF);
+            }
+        }
+        ::usleep(200 + random() % 3000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!std::filesystem::exists(file())) continue;  // killed before the first rename
+        const Bytes bytes = readAll(file());
+        const auto s = adv::decodeSnapshot(bytes);
+        ASSERT_TRUE(s) << "round " << round << ": a torn file of " << bytes.size() << " bytes";
+        EXPECT_EQ(s->userFlags[0] & 0xFFFF, s->tag) << "round " << round << ": the file is one snapshot";
+        EXPECT_GE(s->userFlags[0], lastTag) << "round " << round << ": never an older one";
+        EXPECT_EQ(bytes, adv::encodeSnapshot(*s)) << "round " << round << ": nothing after the snapshot";
+        lastTag = s->userFlags[0];
+    }
+    // Temporary files of killed writes may stay beside it; they are never read.
+    EXPECT_TRUE(std::filesystem::exists(file()));
+}
+
+}  // namespace
