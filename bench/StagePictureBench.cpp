@@ -114,13 +114,16 @@ struct Stage {
 
 }  // namespace
 
-// One drawn frame half way through a cross-fade (the old and the new background both
-// drawn, the new one at opacity 128) with three portraits. Nothing changes between the
-// frames, and the portraits compose nothing (counter "compositions").
-static void BM_StageFrameMidCrossFadeThreePortraits(benchmark::State& state) {
+// One drawn frame with three portraits and the background at rest (crossfade:0) or half
+// way through a cross-fade (crossfade:1: the old and the new background both drawn, the
+// new one at opacity 128). Nothing changes between the frames, and the portraits compose
+// nothing (counter "compositions").
+static void BM_StageFrameThreePortraits(benchmark::State& state) {
     Stage stage;
-    stage.bg.setImage(2, BgCtrl::kFadeEffect, 0, 0);
-    for (int i = 0; i < 12; ++i) engine::Director::getInstance()->stepFrame();
+    if (state.range(0) != 0) {
+        stage.bg.setImage(2, BgCtrl::kFadeEffect, 0, 0);
+        for (int i = 0; i < 12; ++i) engine::Director::getInstance()->stepFrame();
+    }
     const int before = stage.compositions();
     for (auto _ : state) {
         for (ChrCtrl& c : stage.chr) c.update(0);
@@ -129,7 +132,10 @@ static void BM_StageFrameMidCrossFadeThreePortraits(benchmark::State& state) {
     state.counters["compositions"] = stage.compositions() - before;
     state.counters["bgOpacity"] = stage.bg.getSprite()->getOpacity();
 }
-BENCHMARK(BM_StageFrameMidCrossFadeThreePortraits)
+BENCHMARK(BM_StageFrameThreePortraits)
+    ->ArgName("crossfade")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -88,28 +88,28 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
          o.input = v;
          return "";
      }},
-    {"--scene", Value::Required, "PHASE", "start in the scene of that phase instead of the logo",
+    {"--scene", Value::Required, "PHASE", "start in the scene of that phase (9, 17, 20: play that story) at once, without a transition",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a phase number");
          o.scene = *n;
          return "";
      }},
-    {"--story", Value::Required, "S", "the story handed to the scene",
+    {"--story", Value::Required, "S", "the story handed to the scene (default: the --scene phase when it is a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a story number");
          o.story = *n;
          return "";
      }},
-    {"--chapter", Value::Required, "C", "the chapter handed to the scene",
+    {"--chapter", Value::Required, "C", "the chapter (1..4) handed to the scene (default 1 for a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a chapter number");
          o.chapter = *n;
          return "";
      }},
-    {"--continue", Value::None, "", "continue the story from its save data",
+    {"--continue", Value::None, "", "continue the story from its save snapshot (its chapter and save point)",
      [](Options& o, std::string_view, bool) -> std::string {
          o.continueStory = true;
          return "";

@@ -1,10 +1,15 @@
 #include "ui/Select1.h"
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "MenuFixture.h"
 #include "engine/RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
@@ -357,6 +362,34 @@ TEST_F(Select1Test, AMenuWithNothingToChooseClosesAtOnceWithOneLogLine) {
     tap(kBackButton);
     stepUntil([&] { return !menu.isBusy(); });
     EXPECT_EQ(menu.getResult(), 5);
+}
+
+TEST_F(Select1Test, ADamagedLayoutClosesTheMenuAtOnceWithALogLine) {
+    struct Case {
+        const char* name;
+        const char* content;  // of a SelectScene.csb found before the game's own
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no list area", R"({"root": {"type": "node", "children": [{"type": "node", "name": "bt_return"}]}})",
+         "\"rect_scroll\" is missing"},
+        {"not JSON", "{\"root\": ", "cannot be read"},
+    };
+    const auto oldPaths = engine::FileUtils::getInstance()->getSearchPaths();
+    engine::FileUtils::getInstance()->setSearchPaths({dir});
+    std::filesystem::create_directories(dir + "/images/Main");
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/images/Main/SelectScene.csb") << c.content;
+        engine::LayoutReader::purgeCache();
+        engine::Log::clearCaptured();
+        offer({"見る"});
+        menu.start();
+        EXPECT_FALSE(menu.isBusy()) << c.name;
+        EXPECT_FALSE(menu.hasResult()) << c.name;
+        EXPECT_EQ(stage->getChildrenCount(), 0u) << c.name;
+        EXPECT_EQ(logLines(c.logged).size(), 1u) << c.name;
+    }
+    engine::FileUtils::getInstance()->setSearchPaths(oldPaths);
 }
 
 TEST_F(Select1Test, AHugeListBuildsOnlyTheRowsInViewAndReachesItsEnd) {

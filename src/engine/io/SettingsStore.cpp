@@ -258,7 +258,7 @@ bool SettingsStore::save() {
     if (!persistent_) return false;
     json doc = json::object();
     for (const auto& [key, value] : values_)
-        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, value);
+        std::visit([&doc, &name = key](const auto& v) { doc[name] = v; }, value);
     // Strings are UTF-8 by contract; a stray byte is replaced rather than
     // letting the serializer throw.
     std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
