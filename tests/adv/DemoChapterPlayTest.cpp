@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +13,7 @@
 
 #include "app/TempFolder.h"
 #include "engine/RenderTestSupport.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 namespace {
 
@@ -73,14 +69,8 @@ TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
     std::vector<std::string> args{MIROKAN_GAME_EXE, "--headless", "--assets", MIROKAN_BINARY_DIR "/assets", "--data",
                                   data.path(), "--scene", "9", "--frames", "1400", "--input", data / "input.txt",
                                   "--log", log, "--log-frames"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    ASSERT_EQ(posix_spawn(&pid, MIROKAN_GAME_EXE, nullptr, nullptr, argv.data(), environ), 0);
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto run = testing_support::runProcess(args, data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(std::filesystem::file_size(data / "input.txt") > 0, true);
     const std::string text = TempFolder::read(log);
 

@@ -21,7 +21,8 @@ std::string readWhole(const std::string& file) {
 
 }  // namespace
 
-ProcessRun runProcess(const std::vector<std::string>& args, const std::string& captureDir) {
+ProcessRun runProcess(const std::vector<std::string>& args, const std::string& captureDir,
+                      const std::string& workingDir) {
     ProcessRun run;
     if (args.empty()) return run;
     const std::string outFile = captureDir + "/stdout.txt";
@@ -30,6 +31,7 @@ ProcessRun runProcess(const std::vector<std::string>& args, const std::string& c
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
     for (auto& a : copies) argv.push_back(a.data());

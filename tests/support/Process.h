@@ -14,7 +14,9 @@ struct ProcessRun {
 };
 
 /// argv[0] is the program's path. Standard output and error go to
-/// "<captureDir>/stdout.txt" and "<captureDir>/stderr.txt" and are read back.
-ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& captureDir);
+/// "<captureDir>/stdout.txt" and "<captureDir>/stderr.txt" (an absolute folder) and
+/// are read back. With a working folder, the program starts in it.
+ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& captureDir,
+                      const std::string& workingDir = "");
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/layout/LayoutReader.h"
+#include "support/ScopedState.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
@@ -375,7 +376,7 @@ TEST_F(Select1Test, ADamagedLayoutClosesTheMenuAtOnceWithALogLine) {
          "\"rect_scroll\" is missing"},
         {"not JSON", "{\"root\": ", "cannot be read"},
     };
-    const auto oldPaths = engine::FileUtils::getInstance()->getSearchPaths();
+    testing_support::ScopedFileLookup restoreLookup;
     engine::FileUtils::getInstance()->setSearchPaths({dir});
     std::filesystem::create_directories(dir + "/images/Main");
     for (const Case& c : cases) {
@@ -389,7 +390,6 @@ TEST_F(Select1Test, ADamagedLayoutClosesTheMenuAtOnceWithALogLine) {
         EXPECT_EQ(stage->getChildrenCount(), 0u) << c.name;
         EXPECT_EQ(logLines(c.logged).size(), 1u) << c.name;
     }
-    engine::FileUtils::getInstance()->setSearchPaths(oldPaths);
 }
 
 TEST_F(Select1Test, AHugeListBuildsOnlyTheRowsInViewAndReachesItsEnd) {

@@ -77,7 +77,7 @@ TEST_F(FileUtilsTest, ARelativeResourceRootStillReadsWhatItFinds) {
     // front of it twice and the read found nothing.
     testing_support::TempFolder root("fileutils-relative-root");
     root.write("Assets/c009/scripts/1.bin", "script");
-    const std::string saved = std::filesystem::current_path().string();
+    testing_support::ScopedCurrentPath restoreWorkingFolder;
     std::filesystem::current_path(std::filesystem::path(root.path()).parent_path());
     auto* fu = FileUtils::getInstance();
     fu->setResourceRoot(std::filesystem::path(root.path()).filename().string());
@@ -85,7 +85,6 @@ TEST_F(FileUtilsTest, ARelativeResourceRootStillReadsWhatItFinds) {
     const std::string found = fu->fullPathForFilename("Assets/c009/scripts/1.bin");
     EXPECT_EQ(fu->getStringFromFile(found), "script");
     EXPECT_EQ(fu->getResourceRoot(), root.path() + "/");
-    std::filesystem::current_path(saved);
 }
 
 TEST_F(FileUtilsTest, ResourceRootGetsATrailingSlash) {
@@ -204,11 +203,7 @@ TEST_F(FileUtilsTest, RelativeDataFolderIsTheOneBelowTheWorkingFolder) {
     TempFolder base("fu-reldata");
     base.write("assets/marker", "x");
     auto* fu = FileUtils::getInstance();
-    const std::filesystem::path previous = std::filesystem::current_path();
-    struct BackToPrevious {
-        std::filesystem::path path;
-        ~BackToPrevious() { std::filesystem::current_path(path); }
-    } restore {previous};
+    testing_support::ScopedCurrentPath restoreWorkingFolder;
     std::filesystem::current_path(base.path());
     fu->setResourceRoot(base / "assets");
 

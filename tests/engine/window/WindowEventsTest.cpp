@@ -82,7 +82,7 @@ class WindowEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!windowtest::haveDisplay()) GTEST_SKIP() << "no display";
-        window_ = engine::Window::open();
+        window_ = windowtest::openWindow();
         if (!window_) GTEST_SKIP() << "no window could be opened";
         Director::getInstance()->purge();
         auto* scene = engine::Scene::create();

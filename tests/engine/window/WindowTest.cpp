@@ -40,7 +40,7 @@ engine::Scene* testCard() {
 
 TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
     if (!haveDisplay()) GTEST_SKIP() << "no display";
-    auto window = engine::Window::open();
+    auto window = windowtest::openWindow();
     if (!window) GTEST_SKIP() << "no window could be opened";
     engine::Scene* card = testCard();
     card->retain();

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/window/Window.h"
@@ -13,6 +14,16 @@ namespace windowtest {
 inline bool haveDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return std::getenv("DISPLAY") && !(driver && std::string(driver) == "dummy");
+}
+
+/// A window, or nullptr when none could be opened. A busy virtual display now and
+/// then refuses a connection for a moment: a few tries before giving up.
+inline std::unique_ptr<engine::Window> openWindow() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (auto window = engine::Window::open()) return window;
+        SDL_Delay(200);
+    }
+    return nullptr;
 }
 
 /// Resizes and centres the window; false when the display did not follow.
