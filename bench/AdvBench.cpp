@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FlagLoop.h"
 #include "adv/AdvGame.h"
 #include "engine/base/Log.h"
 #include "mirokan-script/Assembler.h"
@@ -12,15 +13,7 @@
 
 namespace {
 
-// Flag arithmetic with SET, ADD, IF and GOTO; 17 instructions a round, no wait.
-constexpr const char* kFlagLoop =
-    "loop:\n"
-    "    SET F[1], F[1] + 1\n"
-    "    ADD F[2], F[1] & 7\n"
-    "    IF F[1] % 3 != 0, skip\n"
-    "    ADD F[3], 1\n"
-    "skip:\n"
-    "    GOTO loop\n";
+using bench::kFlagLoop;
 
 void runFlagLoop(benchmark::State& state) {
     AdvGame game;

@@ -357,6 +357,10 @@ private:
     std::array<std::int32_t, kSystemFlagCount> systemFlags_{};
     int phase_ = adv::GamePhase::SCRIPT;
     bool faulted_ = false;  // the script was stopped by a fault, not by END
+    // A save point writes (and syncs) the snapshot file; a loop through one
+    // without a wait would write it on every round of one frame's budget.
+    bool savedThisFrame_ = false;    // a save point wrote the snapshot in this script_exec
+    bool pauseUntilNextFrame_ = false;  // set by a handler to end this script_exec early
     bool waitModeWarned_ = false;
     int soundHandle_ = 0;  // of the last SEON, for SEOFF; not saved
     int waitCounter_ = 0;

@@ -108,6 +108,7 @@ void AdvGame::script_exec() {
     }
     const int size = static_cast<int>(data_.size());
     int budget = kInstructionBudgetPerFrame;
+    savedThisFrame_ = false;
     while (phase_ == adv::GamePhase::SCRIPT) {
         if (budget-- <= 0) {
             MK_LOG("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
@@ -127,6 +128,10 @@ void AdvGame::script_exec() {
             return;
         }
         (this->*Dispatch::kTable[opcode])(opcode);
+        if (pauseUntilNextFrame_) {
+            pauseUntilNextFrame_ = false;
+            return;
+        }
     }
 }
 

@@ -387,6 +387,15 @@ void AdvGame::opBROWSE(std::uint8_t opcode) {
 void AdvGame::opSAVETAG(std::uint8_t opcode) {
     if (!decodeOperands(opcode)) return;
     const int tag = decoded_.operands[0].value;
+    if (tag != kSmokeTag && savedThisFrame_) {
+        // One snapshot write a frame: a second save point waits for the next
+        // frame, so a loop through a save point cannot freeze the game on the disk.
+        MK_LOG("# script: a second save point in one frame at $%08x, paused until the next frame",
+               static_cast<unsigned>(opAddress_));
+        pc_ = opAddress_;
+        pauseUntilNextFrame_ = true;
+        return;
+    }
     MK_LOG("# #%05d", tag);
     if (tag == kSmokeTag) return;
     if (engine::Node* saving = layoutChild("saving")) {
@@ -396,6 +405,7 @@ void AdvGame::opSAVETAG(std::uint8_t opcode) {
              engine::EaseIn::create(engine::FadeOut::create(0.5f), 2.0f)}));
     }
     makeSnapshot(tag);
+    savedThisFrame_ = true;
 }
 
 void AdvGame::opMENU(std::uint8_t opcode) {

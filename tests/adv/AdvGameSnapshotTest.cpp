@@ -104,6 +104,36 @@ TEST_F(AdvGameSnapshotTest, LoadingRestoresFlagsStageAndLogAndResumesAfterTheTag
     EXPECT_EQ(flag(6), 55) << "play resumes after SAVETAG 3";
 }
 
+// Found by fuzzing: a loop through a save point without a wait wrote and synced
+// the file on every round of a frame's instruction budget, freezing the game.
+TEST_F(AdvGameSnapshotTest, ASavePointInALoopWithoutAWaitWritesOnceAFrame) {
+    load("loop:\nSAVETAG 1\nADD F[0], 1\nGOTO loop\n");
+    frame();
+    EXPECT_EQ(flag(0), 1) << "the second round's save point waits for the next frame";
+    EXPECT_EQ(logStartingWith("# script: a second save point in one frame").size(), 1u);
+    frame();
+    EXPECT_EQ(flag(0), 2);
+    const auto s = adv::decodeSnapshot(readAll(file()));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->userFlags[0], 1) << "written at the start of the second frame's round";
+}
+
+TEST_F(AdvGameSnapshotTest, TwoSavePointsInOneFrameAreWrittenInTurnOneFrameApart) {
+    load("SAVETAG 1\nSET F[0], 1\nSAVETAG 2\nSET F[1], 1\nWAIT 100, 0\nEND\n");
+    frame();
+    EXPECT_EQ(flag(0), 1);
+    EXPECT_EQ(flag(1), 0);
+    auto s = adv::decodeSnapshot(readAll(file()));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->tag, 1);
+    frame();
+    EXPECT_EQ(flag(1), 1);
+    s = adv::decodeSnapshot(readAll(file()));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->tag, 2);
+    EXPECT_EQ(s->userFlags[0], 1);
+}
+
 TEST_F(AdvGameSnapshotTest, EveryTruncationIsRefusedLeftOnDiskAndOffersNothing) {
     load(fivePagesThenSave());
     frame();

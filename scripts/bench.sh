@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Runs every benchmark (build/mirokan_bench, medians of repeated runs) and the
+# start-up time of the game, and prints each figure beside its target.
+# Exits 0 whether or not the targets are met: it reports, it does not judge.
+#   scripts/bench.sh             build, then run
+#   BENCH_FILTER=Frame scripts/bench.sh   only the benchmarks matching a regex
+#   BENCH_JSON=out.json scripts/bench.sh  keep Google Benchmark's JSON output
+#   BENCH_REPORT=out.json scripts/bench.sh  only report a run kept that way
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${MIROKAN_BUILD_DIR:-build}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+json="${BENCH_REPORT:-${BENCH_JSON:-$work/bench.json}}"
+startup=()
+
+if [ -z "${BENCH_REPORT:-}" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan >/dev/null
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+"$build/mirokan_bench" --benchmark_filter="${BENCH_FILTER:-.}" \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$json" --benchmark_out_format=json >"$work/bench.txt" 2>&1 || {
+  cat "$work/bench.txt" >&2
+  echo "bench: mirokan_bench failed" >&2
+  exit 1
+}
+
+# Start-up: from exec to exit of a headless run of one frame, several runs.
+for _ in 1 2 3 4 5 6 7; do
+  mkdir -p "$work/data"
+  start=$(date +%s%N)
+  "$build/mirokan" --headless --frames 1 --assets "$build/assets" --data "$work/data" >/dev/null 2>&1
+  end=$(date +%s%N)
+  startup+=($(( (end - start) / 1000 )))
+done
+fi
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+
+python3 - "$json" "${build_type:-?}" "${startup[@]}" <<'PY'
+import json, re, statistics, sys
+
+data = json.load(open(sys.argv[1]))
+build_type = sys.argv[2]
+startup_us = [int(v) for v in sys.argv[3:]]
+to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+# name -> the median row (or the only row when a benchmark ran once)
+rows = {}
+for b in data["benchmarks"]:
+    # "/repeats:5" and "/iterations:20" say how it ran, not what it measures.
+    name = re.sub(r"/(repeats|iterations):\d+", "", b.get("run_name", b["name"]))
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    rows[name] = b
+
+def ms(row):
+    return row["real_time"] * to_ms[row["time_unit"]]
+
+# (pattern, what, limit, unit, how the figure is made from the row)
+per_char = {"BM_SjisToUtf8C_OneCharacter": 1, "BM_SjisToUtf8_Line48": 24, "BM_Utf8ToSjis_Name": 2}
+TARGETS = [
+    (r"^BM_MakeSnapshot/sync:0$", "snapshot, no sync", 1.0, "ms", lambda r: ms(r)),
+    (r"^BM_MakeSnapshot/sync:1$", "snapshot with fsync (reported apart)", None, "ms", lambda r: ms(r)),
+    (r"^BM_InterpreterVersusLuaFlagLoop$", "interpreter speed / Lua 5.4", 1.0, "x", lambda r: r["ratio_to_lua"]),
+    (r"^BM_AssembleOneMegabyte$", "assembling 1 MB of script", 100.0, "ms",
+     lambda r: ms(r) * (1 << 20) / r["script_bytes"]),
+    (r"^(BM_SjisToUtf8C_OneCharacter|BM_SjisToUtf8_Line48|BM_Utf8ToSjis_Name)$", "conversion per character", 2.0, "us",
+     lambda r: ms(r) * 1000 / per_char[r["name"].split("_median")[0].split("/")[0]]),
+    (r"Update", "update", 0.2, "ms", lambda r: ms(r)),
+    (r"^BM_CommandMenuOpenAndScroll40Rows$", "slowest frame while the menu opens and scrolls", 4.0, "ms",
+     lambda r: r["frame_max_ms"]),
+    (r"OpenAnd", "opening, once (no frame target)", None, "ms", lambda r: ms(r)),
+    (r"^BM_\w*Frame", "frame", 4.0, "ms", lambda r: ms(r)),
+]
+
+def judge(value, limit, higher_is_better):
+    if limit is None:
+        return "(no target)"
+    ok = value >= limit if higher_is_better else value <= limit
+    return "ok" if ok else "MISSED"
+
+print(f"{'benchmark':<52} {'figure':>12}  {'target':<16} verdict")
+missed = 0
+def line(name, value, unit, limit, what):
+    global missed
+    higher = unit == "x"
+    target = "-" if limit is None else (">= " if higher else "<= ") + f"{limit:g} {unit}"
+    verdict = judge(value, limit, higher)
+    missed += verdict == "MISSED"
+    print(f"{name:<52} {value:>9.4g} {unit:<2}  {target:<16} {verdict}  {what}")
+
+for name, row in sorted(rows.items()):
+    for pattern, what, limit, unit, figure in TARGETS:
+        if re.search(pattern, name):
+            line(name, figure(row), unit, limit, what)
+            break
+    else:
+        line(name, ms(row), "ms", None, "")
+lua = rows.get("BM_InterpreterVersusLuaFlagLoop")
+if lua:
+    print(f"{'':<52} the flag loop: {lua['ns_per_round']:.0f} ns a round here, {lua['lua_ns_per_round']:.0f} ns in Lua 5.4")
+if startup_us:
+    line("start-up (mirokan --headless --frames 1, median of %d)" % len(startup_us),
+         statistics.median(startup_us) / 1000, "ms", 300.0, "exec to exit")
+ctx = data.get("context", {})
+print(f"\nmachine: {ctx.get('host_name', '?')}, {ctx.get('num_cpus', '?')} CPUs at {ctx.get('mhz_per_cpu', '?')} MHz, "
+      f"build {build_type}; medians of 5 repetitions; {missed} target(s) missed")
+PY
