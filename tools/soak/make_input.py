@@ -93,7 +93,8 @@ def taps(frames):
     for gap, point in CHAPTERS:
         frame += gap
         out.append((frame, point))
-    first_loop_end = None
+    # Where the first loop ends whether or not the run gets there.
+    first_loop_end = sum(gap for gap, _ in CHAPTERS) + loop_length()
     loops = 0
     n = 0
     while frame <= frames:
@@ -104,8 +105,6 @@ def taps(frames):
             out.append((frame, point))
         else:
             loops += 1  # its last tap ends the page before the save point
-        if first_loop_end is None:
-            first_loop_end = frame
         n += 1
     return out, first_loop_end, loops
 
