@@ -37,7 +37,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 17> kOptions = {{
+constexpr std::array<OptionSpec, 18> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -121,6 +121,13 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
          auto n = parseNumber<std::uint32_t>(v);
          if (!n) return needNumber("a seed from 0 to 4294967295");
          o.autopilotSeed = *n;
+         return "";
+     }},
+    {"--stats-every", Value::Required, "N", "every N frames, log the resident memory and the longest frame of those N (wall and CPU time)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<std::uint64_t>(v);
+         if (!n || *n == 0) return needNumber("a whole number of frames, 1 or more");
+         o.statsEvery = *n;
          return "";
      }},
     {"--help", Value::None, "", "show this text and exit",

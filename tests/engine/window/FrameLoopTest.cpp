@@ -134,6 +134,22 @@ TEST_F(FrameLoopTest, FrameLimitAndUnreadableScripts) {
     EXPECT_EQ(director->getFrameCount(), 3u);
 }
 
+TEST_F(FrameLoopTest, StatsEveryNFramesLogTheFrameTheyCover) {
+    auto* director = Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    engine::HeadlessSurface surface;
+    FrameLoop::Options options;
+    options.frameLimit = 25;
+    options.statsEvery = 10;
+    ASSERT_EQ(FrameLoop::run(surface, options), 0);
+    std::vector<std::string> stats;
+    for (const auto& line : Log::captured())
+        if (line.rfind("stats: ", 0) == 0) stats.push_back(line);
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0].rfind("stats: frame 10 rss ", 0), 0u) << stats[0];
+    EXPECT_EQ(stats[1].rfind("stats: frame 20 rss ", 0), 0u) << stats[1];
+}
+
 TEST_F(FrameLoopTest, WithoutADisplayTheGameFallsBackToHeadlessWithOneLine) {
     testing_support::ScopedEnv noDisplay("SDL_VIDEODRIVER", "dummy");
     auto platform = engine::Platform::create(false);
