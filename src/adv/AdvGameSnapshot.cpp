@@ -31,6 +31,19 @@ std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
     return files->getDataFromFile(path);
 }
 
+/// The stage fields a snapshot keeps, named once for saving and loading.
+template <class To, class From>
+void copyStage(To& to, const From& from) {
+    to.background = from.background;
+    to.characterImages = from.characterImages;
+    to.characterExpressions = from.characterExpressions;
+    to.music = from.music;
+    to.loopingSound = from.loopingSound;
+    to.messageWindow = from.messageWindow;
+    to.namePlate = from.namePlate;
+    to.secondPlate = from.secondPlate;
+}
+
 }  // namespace
 
 std::string AdvGame::snapshotPath() { return pathOf(MoGlobalData::getStoryNo()); }
@@ -48,14 +61,7 @@ adv::Snapshot AdvGame::takeSnapshot(int tag) const {
     s.tag = tag;
     s.userFlags = userFlags_;
     s.systemFlags = systemFlags_;
-    s.background = stage_.background;
-    s.characterImages = stage_.characterImages;
-    s.characterExpressions = stage_.characterExpressions;
-    s.music = stage_.music;
-    s.loopingSound = stage_.loopingSound;
-    s.messageWindow = stage_.messageWindow;
-    s.namePlate = stage_.namePlate;
-    s.secondPlate = stage_.secondPlate;
+    copyStage(s, stage_);
     // The ring's current entry is the page being written; the 27 before it,
     // oldest first, are kept when any of their lines holds text.
     const int count = getLogSize();
@@ -153,13 +159,6 @@ void AdvGame::restoreTextLog(const std::vector<std::array<std::string, adv::Snap
 }
 
 void AdvGame::restoreStage(const adv::Snapshot& s) {
-    stage_.background = s.background;
-    stage_.characterImages = s.characterImages;
-    stage_.characterExpressions = s.characterExpressions;
-    stage_.music = s.music;
-    stage_.loopingSound = s.loopingSound;
-    stage_.messageWindow = s.messageWindow;
-    stage_.namePlate = s.namePlate;
-    stage_.secondPlate = s.secondPlate;
+    copyStage(stage_, s);
     showRestoredStage();
 }

@@ -407,26 +407,8 @@ void Select1::onRowTouch(int row, engine::Ref* sender, engine::ui::TouchEventTyp
 }
 
 void Select1::onBackTouch(engine::Ref* sender, engine::ui::TouchEventType t) {
-    if (state != CHOOSING) return;
-    switch (t) {
-        case engine::ui::TouchEventType::BEGAN:
-            pressedButton = sender;
-            updateFocus(backIndex);
-            break;
-        case engine::ui::TouchEventType::ENDED:
-            if (sender == pressedButton && state == CHOOSING) {
-                focus = backIndex;
-                decide();
-            } else {
-                updateFocus(kNoFocus);
-            }
-            break;
-        case engine::ui::TouchEventType::CANCELED:
-            updateFocus(kNoFocus);
-            break;
-        case engine::ui::TouchEventType::MOVED:
-            break;
-    }
+    // The back button is chosen like a row, with the back item's index.
+    onRowTouch(backIndex, sender, t);
 }
 
 void Select1::scrollViewDidScroll(engine::ui::ScrollView*) {
