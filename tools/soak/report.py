@@ -21,7 +21,7 @@ import sys
 
 STATS = re.compile(r"^(\d+)\tstats: frame (\d+) rss (-?\d+) kB peak (-?\d+) kB longest ([\d.]+) ms "
                    r"\(frame (\d+)\) cpu ([\d.]+) ms mean ([\d.]+) ms$")
-HEADER = re.compile(r"first loop ends at frame (\d+); loops (\d+)")
+HEADER = re.compile(r"loop length (\d+) frames; first loop ends at frame (\d+); loops (\d+)")
 CHAPTER = re.compile(r"\tscript_index = (\d+), story_no = 20$")
 
 
@@ -44,7 +44,7 @@ def judge(log_lines, input_header, max_growth, max_frame_ms):
     m = HEADER.search(input_header)
     if not m:
         return [], ["the input file does not say where its first loop ends"], []
-    first_loop_end, loops = int(m.group(1)), int(m.group(2))
+    loop_length, first_loop_end, loops = int(m.group(1)), int(m.group(2)), int(m.group(3))
     samples = read_samples(log_lines)
     if not samples:
         return [], ["the log has no stats lines (was the game run with --stats-every?)"], []
@@ -74,7 +74,12 @@ def judge(log_lines, input_header, max_growth, max_frame_ms):
         ("median of the windows' longest frames", "%.2f ms" % median([s["longest"] for s in samples])),
         ("mean frame", "%.3f ms" % (sum(s["mean"] for s in samples) / len(samples))),
     ]
-    if after:
+    if after and max_growth > 0 and every < loop_length:
+        # A window shorter than a loop holds a different part of it each time: its peak says
+        # where the window fell, not whether memory grew.
+        problems.append("windows of %d frames are shorter than a loop (%d frames): their peaks cannot be compared; "
+                        "use --stats-every %d or more" % (every, loop_length, loop_length))
+    elif after:
         base = after[0]
         top = max(after, key=lambda s: s["peak"])
         growth = 100.0 * (top["peak"] - base["peak"]) / base["peak"] if base["peak"] > 0 else 0.0

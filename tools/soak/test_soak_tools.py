@@ -13,9 +13,9 @@ def stats(frame, rss, peak, longest=3.0):
         frame, frame, rss, peak, longest, frame - 1, longest)
 
 
-def header(first_loop_end, loops):
-    return "# taps\n# frames 9; loop length 1 frames; first loop ends at frame %d; loops %d\n" % (first_loop_end,
-                                                                                                 loops)
+def header(first_loop_end, loops, loop_length=1000):
+    return "# taps\n# frames 9; loop length %d frames; first loop ends at frame %d; loops %d\n" % (
+        loop_length, first_loop_end, loops)
 
 
 def played(loops):
@@ -43,9 +43,9 @@ class Generator(unittest.TestCase):
 
 
 class Report(unittest.TestCase):
-    def judge(self, samples, loops=2, saves=2, growth=5.0, frame_ms=16.0, first_loop_end=3000):
+    def judge(self, samples, loops=2, saves=2, growth=5.0, frame_ms=16.0, first_loop_end=3000, loop_length=1000):
         lines = played(saves) + samples
-        return report.judge(lines, header(first_loop_end, loops), growth, frame_ms)
+        return report.judge(lines, header(first_loop_end, loops, loop_length), growth, frame_ms)
 
     def test_flat_memory_and_short_frames_pass(self):
         figures, problems, _ = self.judge([stats(f, 90000, 100000 + f // 1000) for f in range(1000, 9001, 1000)])
@@ -80,6 +80,13 @@ class Report(unittest.TestCase):
         self.assertIn("no stats lines", problems[0])
         figures, problems, _ = report.judge(played(1) + [stats(1000, 1, 1)], "# no header\n", 5, 16)
         self.assertIn("does not say where its first loop ends", problems[0])
+
+    def test_windows_shorter_than_a_loop_cannot_judge_memory(self):
+        samples = [stats(f, 90000, 100000) for f in range(1000, 9001, 1000)]
+        problems = self.judge(samples, loop_length=2369)[1]
+        self.assertEqual(len(problems), 1)
+        self.assertIn("shorter than a loop", problems[0])
+        self.assertEqual(self.judge(samples, loop_length=2369, growth=0)[1], [])
 
     def test_too_short_for_the_memory_check(self):
         problems = self.judge([stats(1000, 90000, 100000), stats(2000, 90000, 100000)])[1]
