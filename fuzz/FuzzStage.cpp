@@ -5,7 +5,6 @@
 #include "FuzzEnvironment.h"
 #include "app/MoGlobalData.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
