@@ -33,12 +33,13 @@ std::string pageScript() {
 }
 
 struct AdvStage {
-    AdvStage() {
+    explicit AdvStage(bool spotlight = false) {
         engine::Log::off();
         root = std::filesystem::temp_directory_path() / "mirokan-adv-bench";
         std::filesystem::remove_all(root);
         const auto pictures = root / "data/assets/Assets/c009/images";
         bench::writePicture(pictures / "bg/bg01.png", 1334, 750, false, 0x35);
+        bench::writePicture(pictures / "bg/bg02.png", 1334, 750, false, 0x9a);
         for (int i = 1; i <= 3; ++i)
             bench::writePicture(pictures / ("ch/ch0" + std::to_string(i) + ".png"), 520, 720, true, i * 40);
         auto* files = engine::FileUtils::getInstance();
@@ -55,7 +56,9 @@ struct AdvStage {
         engine::Director::getInstance()->runWithScene(scene);
         layer = engine::Layer::create();
         scene->addChild(layer);
-        auto script = mirokan_script::assemble(pageScript(), "bench.mas");
+        std::string source = pageScript();
+        if (spotlight) source.insert(source.find("page:"), "SPOT 1, 667, 400, 0, 0\n");
+        auto script = mirokan_script::assemble(source, "bench.mas");
         game.prepare(layer, script.bytes, "bench.bin");
         for (int i = 0; i < 3; ++i) step();
     }
@@ -96,6 +99,32 @@ static void BM_AdvFrameTypingPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AdvFrameTypingPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same page with the background cross-fading all the time (a new cross-fade
+// starts, outside the timing, whenever one ends) and the spotlight on.
+static void BM_AdvFrameTypingCrossFadeSpotlight(benchmark::State& state) {
+    AdvStage stage(true);
+    int next = 2;
+    const bool draw = state.range(0) != 0;
+    for (auto _ : state) {
+        if (!stage.game.bgCtrl().isBusy()) {
+            state.PauseTiming();
+            stage.game.bgCtrl().setImage(next, 8, 0, 0);
+            next = 3 - next;
+            state.ResumeTiming();
+        }
+        stage.step();
+        if (draw) stage.draw();
+        engine::AutoreleasePool::drain();
+    }
+}
+BENCHMARK(BM_AdvFrameTypingCrossFadeSpotlight)
+    ->ArgName("draw")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 static void BM_AdvUpdateTypingPage(benchmark::State& state) {
     AdvStage stage;

@@ -3,6 +3,8 @@
 // the cost of one portrait composition when an expression changes.
 #include <benchmark/benchmark.h>
 
+#include "BenchPictures.h"
+
 #include <SDL2/SDL_image.h>
 
 #include <array>
@@ -25,29 +27,7 @@
 
 namespace {
 
-// Pictures with structure in them (gradients, a figure with a soft rim), so that no
-// part can be skipped as uniform.
-void writePicture(const std::filesystem::path& path, int w, int h, bool figure, int seed) {
-    engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    auto* px = static_cast<std::uint32_t*>(s->pixels);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto r = static_cast<std::uint32_t>((x * 255 / w) ^ seed) & 0xFF;
-            const auto g = static_cast<std::uint32_t>(y * 255 / h);
-            const auto b = static_cast<std::uint32_t>((x + y + seed) & 0xFF);
-            std::uint32_t a = 255;
-            if (figure) {
-                const float dx = (static_cast<float>(x) - static_cast<float>(w) / 2) / (static_cast<float>(w) / 2);
-                const float dy = (static_cast<float>(y) - static_cast<float>(h) / 2) / (static_cast<float>(h) / 2);
-                const float d = dx * dx + dy * dy;
-                a = d < 0.8f ? 255 : d < 1.0f ? static_cast<std::uint32_t>((1.0f - d) * 5 * 255) : 0;
-            }
-            px[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch / 4) + static_cast<std::size_t>(x)] =
-                a << 24 | r << 16 | g << 8 | b;
-        }
-    std::filesystem::create_directories(path.parent_path());
-    IMG_SavePNG(s.get(), path.c_str());
-}
+using bench::writePicture;
 
 // Story 9's pictures in a folder of their own, the stage layer in a running scene.
 struct Stage {
@@ -114,13 +94,16 @@ struct Stage {
 
 }  // namespace
 
-// One drawn frame half way through a cross-fade (the old and the new background both
-// drawn, the new one at opacity 128) with three portraits. Nothing changes between the
-// frames, and the portraits compose nothing (counter "compositions").
-static void BM_StageFrameMidCrossFadeThreePortraits(benchmark::State& state) {
+// One drawn frame with three portraits and the background at rest (crossfade:0) or half
+// way through a cross-fade (crossfade:1: the old and the new background both drawn, the
+// new one at opacity 128). Nothing changes between the frames, and the portraits compose
+// nothing (counter "compositions").
+static void BM_StageFrameThreePortraits(benchmark::State& state) {
     Stage stage;
-    stage.bg.setImage(2, BgCtrl::kFadeEffect, 0, 0);
-    for (int i = 0; i < 12; ++i) engine::Director::getInstance()->stepFrame();
+    if (state.range(0) != 0) {
+        stage.bg.setImage(2, BgCtrl::kFadeEffect, 0, 0);
+        for (int i = 0; i < 12; ++i) engine::Director::getInstance()->stepFrame();
+    }
     const int before = stage.compositions();
     for (auto _ : state) {
         for (ChrCtrl& c : stage.chr) c.update(0);
@@ -129,7 +112,10 @@ static void BM_StageFrameMidCrossFadeThreePortraits(benchmark::State& state) {
     state.counters["compositions"] = stage.compositions() - before;
     state.counters["bgOpacity"] = stage.bg.getSprite()->getOpacity();
 }
-BENCHMARK(BM_StageFrameMidCrossFadeThreePortraits)
+BENCHMARK(BM_StageFrameThreePortraits)
+    ->ArgName("crossfade")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

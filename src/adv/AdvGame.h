@@ -5,9 +5,12 @@
 //   AdvGameLoader.cpp        the script file, operand readers, save-tag lookup
 //   AdvGameInterpreter.cpp   the execution loop, control flow and flags
 //   AdvGameExpression.cpp    value, unary and binary expression opcodes
-//   AdvGamePresentation.cpp  text, pictures, sound and save-point opcodes
-//   AdvGameChoices.cpp       the menu opcodes
+//   AdvGamePresentation.cpp  text, pictures, sound and save-point opcodes, overlays
+//   AdvGameChoices.cpp       the menu opcodes and the menus' results
 //   AdvGamePhases.cpp        game phases and the per-frame update
+//   AdvGameStage.cpp         preparing the stage, touches, buttons, settings requests
+//   AdvGameTextLog.cpp       the ring of recent pages
+//   AdvGameSnapshot.cpp      the story's save snapshot
 //
 // Bytecode grammar, as the loop reads it:
 //   instruction := opcode operand*            (layouts in adv/OpcodeTable.h)
@@ -23,6 +26,9 @@
 #include <vector>
 
 #include "adv/GamePhase.h"
+#include "adv/InstructionDecoder.h"
+#include "adv/IntStack.h"
+#include "adv/SnapshotFile.h"
 #include "engine/base/RefPtr.h"
 #include "stage/AnimCtrl.h"
 #include "stage/BgCtrl.h"
@@ -34,9 +40,6 @@
 #include "stage/SpotCtrl.h"
 #include "ui/Select1.h"
 #include "ui/Select3.h"
-#include "adv/SnapshotFile.h"
-#include "adv/InstructionDecoder.h"
-#include "adv/IntStack.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
@@ -84,10 +87,9 @@ public:
     /// smoke address and restarts.
     void changeScript(int number);
 
-    /// The script half of preparing a chapter: records the number, loads the
-    /// script, and resets execution (program counter 8, smoke address, empty
-    /// stacks, phase SCRIPT, cleared stage record). The stage half comes with
-    /// the stage controllers.
+    /// The script half of preparing a chapter (prepare calls it): records the
+    /// number, loads the script, and resets execution (program counter 8, smoke
+    /// address, empty stacks, phase SCRIPT, cleared stage record).
     void prepareScript(int number);
     void prepareScript(std::vector<unsigned char> bytes, std::string name, int number = 0);
 
@@ -330,6 +332,7 @@ private:
     void fadeOutOverlay();
     void replaceOverlay(const char* file, int z);
     void placePlate(engine::Label* plate, const std::string& text, float left, float top);
+    void showNameCard();
 
     // phases
     void serveMenuResult(int menu);

@@ -110,6 +110,12 @@ void AdvGame::opNP(std::uint8_t opcode) {
     // Each name becomes a log entry of its own, ahead of the lines spoken.
     if (namePlate) writeNamePlateLog(text);
     placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? 568 : 554);
+    if (namePlate) showNameCard();
+}
+
+void AdvGame::showNameCard() {
+    // The card under the name is the layout's; narration (no name) shows no empty card.
+    if (engine::Node* card = layoutChild("name_box")) card->setVisible(!stage_.namePlate.empty());
 }
 
 void AdvGame::placePlate(engine::Label* label, const std::string& text, float left, float top) {
@@ -463,5 +469,6 @@ void AdvGame::showRestoredStage() {
     if (stage_.loopingSound != 0) AudioHelper::getInstance()->playSE(stage_.loopingSound, storyNo());
     if (engine::Node* window = layoutChild("window_message")) window->setVisible(stage_.messageWindow != 0);
     if (namePlate_) namePlate_->setString(stage_.namePlate);
+    showNameCard();
     if (secondPlate_) secondPlate_->setString(stage_.secondPlate);
 }

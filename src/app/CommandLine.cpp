@@ -37,7 +37,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 17> kOptions = {{
+constexpr std::array<OptionSpec, 18> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -88,28 +88,28 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
          o.input = v;
          return "";
      }},
-    {"--scene", Value::Required, "PHASE", "start in the scene of that phase instead of the logo",
+    {"--scene", Value::Required, "PHASE", "start in the scene of that phase (9, 17, 20: play that story) at once, without a transition",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a phase number");
          o.scene = *n;
          return "";
      }},
-    {"--story", Value::Required, "S", "the story handed to the scene",
+    {"--story", Value::Required, "S", "the story handed to the scene (default: the --scene phase when it is a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a story number");
          o.story = *n;
          return "";
      }},
-    {"--chapter", Value::Required, "C", "the chapter handed to the scene",
+    {"--chapter", Value::Required, "C", "the chapter (1..4) handed to the scene (default 1 for a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a chapter number");
          o.chapter = *n;
          return "";
      }},
-    {"--continue", Value::None, "", "continue the story from its save data",
+    {"--continue", Value::None, "", "continue the story from its save snapshot (its chapter and save point)",
      [](Options& o, std::string_view, bool) -> std::string {
          o.continueStory = true;
          return "";
@@ -121,6 +121,13 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
          auto n = parseNumber<std::uint32_t>(v);
          if (!n) return needNumber("a seed from 0 to 4294967295");
          o.autopilotSeed = *n;
+         return "";
+     }},
+    {"--stats-every", Value::Required, "N", "every N frames, log the resident memory and the longest frame of those N (wall and CPU time)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<std::uint64_t>(v);
+         if (!n || *n == 0) return needNumber("a whole number of frames, 1 or more");
+         o.statsEvery = *n;
          return "";
      }},
     {"--help", Value::None, "", "show this text and exit",

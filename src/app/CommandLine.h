@@ -24,6 +24,7 @@ struct Options {
     bool continueStory = false;             ///< --continue: start from the story's save data
     bool autopilot = false;                 ///< --autopilot[=SEED]: plays by itself
     std::optional<std::uint32_t> autopilotSeed;
+    std::uint64_t statsEvery = 0;           ///< --stats-every N: memory and frame times every N frames
     bool help = false;                      ///< --help
     bool version = false;                   ///< --version
 };

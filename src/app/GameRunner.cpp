@@ -138,6 +138,7 @@ int GameRunner::runFrames(engine::Platform& platform) {
     engine::FrameLoop::Options loop;
     loop.frameLimit = options_.frames.value_or(std::numeric_limits<std::uint64_t>::max());
     loop.inputFile = options_.input;
+    loop.statsEvery = options_.statsEvery;
     loop.shouldQuit = [] { return quitRequested != 0; };
     loop.step = stepOneFrame;
     loop.onBackground = AppDelegate::applicationDidEnterBackground;

@@ -25,7 +25,15 @@ constexpr std::array<AnimKind, 2> kKinds = {{
     {AnimCtrl::kLastTimeline + 1, "images/anim/%03d.png", true},
 }};
 
-const AnimKind& kindOf(int n) { return n > AnimCtrl::kLastTimeline ? kKinds[1] : kKinds[0]; }
+static_assert(kKinds[0].first == 0 && kKinds[1].first > kKinds[0].first, "kinds in ascending order from 0");
+
+// The last kind whose first number is not above n (numbers below 0 count as 0).
+const AnimKind& kindOf(int n) {
+    const AnimKind* kind = &kKinds[0];
+    for (const AnimKind& k : kKinds)
+        if (n >= k.first) kind = &k;
+    return *kind;
+}
 
 constexpr float kStillSeconds = static_cast<float>(AnimCtrl::kStillFadeFrames) / 60.0f;
 

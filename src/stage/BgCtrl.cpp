@@ -8,6 +8,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "stage/StepTable.h"
 #include "engine/nodes/ClippingRectangleNode.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/Sprite.h"
@@ -16,28 +17,9 @@
 
 namespace {
 
-// Frames until the single-precision progress reaches 1, as update counts them.
-constexpr int framesOf(float step) {
-    float progress = 0;
-    int frames = 0;
-    while (progress < 1.0f) {
-        progress += step;
-        ++frames;
-    }
-    return frames;
-}
-
 constexpr std::array<int, BgCtrl::kEffectCount> kFrames = {1, 20, 30, 61, 32, 32, 32, 32, 24};
-constexpr bool framesMatch() {
-    for (int e = 0; e < BgCtrl::kEffectCount; ++e)
-        if (framesOf(BgCtrl::steptbl[static_cast<std::size_t>(e)]) != kFrames[static_cast<std::size_t>(e)])
-            return false;
-    return true;
-}
-static_assert(framesMatch(), "the transitions' frame counts are what players see and scripts wait for");
-
-// Seconds of the fades of effect 8: one full transition.
-float fadeSeconds(float step) { return 1.0f / (step * 60.0f); }
+static_assert(stage::framesMatch(BgCtrl::steptbl, kFrames),
+              "the transitions' frame counts are what players see and scripts wait for");
 
 }  // namespace
 
@@ -125,7 +107,7 @@ void BgCtrl::showPicture(const std::string& file, int x, int y) {
 
     if (effect == kFadeEffect) {
         sprite->setOpacity(0);
-        engine::Action* fade = engine::FadeIn::create(fadeSeconds(step));
+        engine::Action* fade = engine::FadeIn::create(stage::fadeSeconds(step));
         fade->setTag(kFadeActionTag);
         sprite->runAction(fade);
     }
@@ -226,7 +208,7 @@ void BgCtrl::clearImage(int newEffect) {
         progress = 0;
         step = steptbl[static_cast<std::size_t>(effect)];
         if (effect == kFadeEffect && sprite) {
-            engine::Action* fade = engine::FadeOut::create(fadeSeconds(step));
+            engine::Action* fade = engine::FadeOut::create(stage::fadeSeconds(step));
             fade->setTag(kFadeActionTag);
             sprite->runAction(fade);
         }

@@ -6,32 +6,16 @@
 #include "engine/actions/FadeTo.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "stage/StepTable.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
 
-constexpr int framesOf(float step) {
-    float progress = 0;
-    int frames = 0;
-    while (progress < 1.0f) {
-        progress += step;
-        ++frames;
-    }
-    return frames;
-}
-
 constexpr std::array<int, ChrCtrl::kEffectCount> kFrames = {1, 20, 20, 10, 24, 24, 24, 24, 24};
-constexpr bool framesMatch() {
-    for (int e = 0; e < ChrCtrl::kEffectCount; ++e)
-        if (framesOf(ChrCtrl::steptbl[static_cast<std::size_t>(e)]) != kFrames[static_cast<std::size_t>(e)])
-            return false;
-    return true;
-}
-static_assert(framesMatch(), "the portraits' frame counts are what scripts wait for");
-
-float fadeSeconds(float step) { return 1.0f / (step * 60.0f); }
+static_assert(stage::framesMatch(ChrCtrl::steptbl, kFrames),
+              "the portraits' frame counts are what scripts wait for");
 
 }  // namespace
 
@@ -130,7 +114,7 @@ void ChrCtrl::setImage(int no, int pos, int newEffect) {
     if (effect == kFadeEffect && renderTexture) {
         engine::Sprite* shown = renderTexture->getSprite();
         shown->setOpacity(0);
-        engine::Action* fade = engine::FadeIn::create(fadeSeconds(step));
+        engine::Action* fade = engine::FadeIn::create(stage::fadeSeconds(step));
         fade->setTag(kFadeActionTag);
         shown->runAction(fade);
     }
@@ -159,7 +143,7 @@ void ChrCtrl::clearImage(int newEffect, bool purge) {
         progress = 0;
         step = steptbl[static_cast<std::size_t>(effect)];
         if (effect == kFadeEffect && renderTexture) {
-            engine::Action* fade = engine::FadeOut::create(fadeSeconds(step));
+            engine::Action* fade = engine::FadeOut::create(stage::fadeSeconds(step));
             fade->setTag(kFadeActionTag);
             renderTexture->getSprite()->runAction(fade);
         }

@@ -13,18 +13,25 @@ namespace {
 // One row per fade operation: the phase it runs, the opacity it starts from,
 // the one it fades to, and the overlay's colour.
 struct FadeRow {
-    const char* name;
+    FadeCtrl::Kind kind;
     int state;
     std::uint8_t fromOpacity;
     std::uint8_t toOpacity;
     engine::Color3B colour;
 };
 constexpr std::array<FadeRow, 4> kFades = {{
-    {"bi", FadeCtrl::UNCOVERING, 255, 0, {0, 0, 0}},
-    {"bo", FadeCtrl::COVERING, 0, 255, {0, 0, 0}},
-    {"wi", FadeCtrl::UNCOVERING, 255, 0, {255, 255, 255}},
-    {"wo", FadeCtrl::COVERING, 0, 255, {255, 255, 255}},
+    {FadeCtrl::BI, FadeCtrl::UNCOVERING, 255, 0, {0, 0, 0}},
+    {FadeCtrl::BO, FadeCtrl::COVERING, 0, 255, {0, 0, 0}},
+    {FadeCtrl::WI, FadeCtrl::UNCOVERING, 255, 0, {255, 255, 255}},
+    {FadeCtrl::WO, FadeCtrl::COVERING, 0, 255, {255, 255, 255}},
 }};
+
+constexpr bool rowsInKindOrder() {
+    for (std::size_t i = 0; i < kFades.size(); ++i)
+        if (static_cast<std::size_t>(kFades[i].kind) != i) return false;
+    return true;
+}
+static_assert(rowsInKindOrder(), "kFades is indexed by FadeCtrl::Kind");
 
 float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 

@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/base/Geometry.h"
-
 namespace engine {
 class LayerColor;
 class Node;
@@ -47,11 +45,12 @@ public:
     int getState() const { return state; }
     int getCount() const { return count; }
     float getProgress() const { return progress; }
-    int getZOrder(int index) const { return zTable[static_cast<std::size_t>(index)]; }
     engine::LayerColor* getOverlay() const { return overlay; }
 
-private:
+    /// The four fades, in the order of their table.
     enum Kind : int { BI, BO, WI, WO };
+
+private:
     void fade(Kind kind, int index, int value, int frames);
     /// The overlay shown at the z-order of `index`, its actions stopped.
     void place(int index);

@@ -219,7 +219,7 @@ void Select1::start() {
     scrollView->setMaxScale(1);
     pressedButton = nullptr;
 
-    // Rows are laid out on 64-bit sizes so that a huge list cannot overflow.
+    // The list's height in double: a huge number of rows cannot overflow it.
     const double listHeight = static_cast<double>(itemCount) * kRowPitch - kRowGap;
     const float C = static_cast<float>(std::max(listHeight, static_cast<double>(H)));
     container->setContentSize(engine::Size(W, C));

@@ -3,6 +3,7 @@
 #include "ScriptFixture.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
+#include "support/ScopedState.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ TEST_F(AdvGameInterpreterTest, PhaseChangesAreLoggedAtTheEndOfTheFrame) {
 }
 
 TEST_F(AdvGameInterpreterTest, RandomStaysWithinItsBound) {
+    testing_support::ScopeExit unseeded([] { engine::Random::clearSeed(); });
     engine::Random::setSeed(99);
     const std::pair<int, std::pair<int, int>> cases[] = {
         {0, {0, 0}}, {-1, {0, 0}}, {5, {0, 5}}, {2147483647, {0, 2147483647}}, {-3, {0, 1}}};
@@ -183,10 +185,10 @@ TEST_F(AdvGameInterpreterTest, RandomStaysWithinItsBound) {
             EXPECT_LE(flag(0), range.second) << bound;
         }
     }
-    engine::Random::clearSeed();
 }
 
 TEST_F(AdvGameInterpreterTest, CalendarReadsTheEngineClock) {
+    testing_support::ScopeExit backToTheSystemClock([] { engine::Clock::useSystem(); });
     ASSERT_TRUE(engine::Clock::setFixedLocal("2016-03-04 05:06:07"));
     const std::pair<const char*, int> cases[] = {
         {"year", 2016}, {"month", 3}, {"day", 4}, {"weekday", 5}, {"hour", 5}, {"minute", 6}, {"second", 7},
@@ -200,7 +202,6 @@ TEST_F(AdvGameInterpreterTest, CalendarReadsTheEngineClock) {
     auto fixed = engine::Clock::parseLocal("2016-03-04 05:06:07");
     ASSERT_TRUE(fixed);
     EXPECT_EQ(game_->getCalendar(7), static_cast<std::int32_t>(static_cast<std::uint32_t>(*fixed * 10)));
-    engine::Clock::useSystem();
 }
 
 TEST_F(AdvGameInterpreterTest, ClearingFlags) {

@@ -153,7 +153,7 @@ TEST_F(AdvGameStageTest, PresentationInstructionsDriveTheirControllers) {
         {"BP \"二\"", [](AdvGame& g) { return g.getSecondPlate()->getString() == "二"; }},
         {"DRB 1, 8, 0, 0", [](AdvGame& g) { return g.bgCtrl().getCurNo() == 1; }},
         {"DRC 2, 1, 8", [](AdvGame& g) { return g.stage().characterImages[1] == 2; }},
-        {"BO 1, 0, 30", [](AdvGame& g) { return g.fadeCtrl().isBusy() && g.fadeCtrl().getZOrder(1) == 39; }},
+        {"BO 1, 0, 30", [](AdvGame& g) { return g.fadeCtrl().isBusy() && g.fadeCtrl().getOverlay()->getLocalZOrder() == 39; }},
         {"FLASH 3, 2, 255, 0, 0, 0", [](AdvGame& g) { return g.fadeCtrl().isBusy(); }},
         {"SPOT 1, 300, 200, 0, 0", [](AdvGame& g) { return g.spotCtrl().getOverlay()->isVisible(); }},
         {"SPOT 1, 300, 200, 0, 0\nSPOT 2, 600, 200, 0, 30", [](AdvGame& g) { return g.spotCtrl().isBusy(); }},

@@ -90,7 +90,7 @@ TEST_F(BackLogLayerTest, StartsIdleWithTheCloseButtonInsideThePanelsTopRightCorn
     EXPECT_FALSE(backLog->getTouchListener()->isEnabled());
     engine::Node* menu = backLog->getCloseMenu();
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(menu->getLocalZOrder(), BackLogLayer::kMenuZOrder);
+    EXPECT_EQ(menu->getLocalZOrder(), 1002);
     EXPECT_EQ(menu->getPosition(), Vec2(0, 0));
     const engine::Size button = backLog->getCloseButton()->getContentSize();
     ASSERT_GT(button.width, 0);  // the picture was found
@@ -114,7 +114,7 @@ TEST_F(BackLogLayerTest, EmptyLogOpensAnEmptyPanelOfFullHeight) {
     EXPECT_FALSE(backLog->getScrollView()->isBounceable());
     // The shade covers the screen from its corner.
     EXPECT_EQ(backLog->getShade()->getPosition(), Vec2(0, -60));
-    EXPECT_EQ(backLog->getShade()->getLocalZOrder(), BackLogLayer::kShadeZOrder);
+    EXPECT_EQ(backLog->getShade()->getLocalZOrder(), -2);
     EXPECT_EQ(backLog->getShade()->getContentSize(), engine::Size(1334, 750));
 }
 

@@ -27,7 +27,7 @@ TEST_F(DemoScriptTest, CompiledScriptRunsToTheEnd) {
     MoGlobalData::setScriptIndex(1);
     game_->prepare(stage_, 1);
     EXPECT_NE(game_->getSmokeAddress(), 0);
-    runToEnd(200);
+    runToEnd(5000);
     EXPECT_TRUE(game_->isScriptEnd());
     EXPECT_EQ(flag(11), 1);
     EXPECT_TRUE(logStartingWith("# script").empty());

@@ -2,6 +2,7 @@
 
 #include "adv/IntStack.h"
 #include "engine/base/Log.h"
+#include "support/ScopedState.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ TEST(IntStackTest, PushesAndPopsInReverseOrder) {
 }
 
 TEST(IntStackTest, FullAndEmptyAreLoggedAndHarmless) {
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     IntStack stack(2, "test");
     stack.push(1);
     stack.push(2);
@@ -30,8 +30,6 @@ TEST(IntStackTest, FullAndEmptyAreLoggedAndHarmless) {
     EXPECT_EQ(engine::Log::captured(),
               (std::vector<std::string>{"# script fault: test stack full (2 entries), 3 dropped",
                                         "# script fault: test stack empty, pop gives 0"}));
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
 }
 
 TEST(IntStackTest, DumpAndLoadKeepBottomFirstOrder) {

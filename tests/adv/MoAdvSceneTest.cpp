@@ -3,10 +3,6 @@
 // cache (which the asset look-up searches), timed by the log's frame numbers.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,8 +10,7 @@
 #include "adv/SnapshotFile.h"
 #include "app/TempFolder.h"
 #include "mirokan-script/Assembler.h"
-
-extern char** environ;
+#include "support/Process.h"
 
 namespace {
 
@@ -40,17 +35,7 @@ protected:
                                      "--data", data_.path(), "--log", log, "--log-frames",
                                      "--frames", std::to_string(frames), "--scene", "17"};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int status = -1;
-        if (posix_spawn(&pid, MIROKAN_GAME_EXE, &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testing_support::runProcess(all, data_.path()).exitCode, 0);
         return TempFolder::read(log);
     }
 

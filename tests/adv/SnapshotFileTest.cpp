@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnapshotFileTest, AnEmptyLogAndEmptyPlatesMakeTheSmallestFile) {
     Snapshot s;
     const Bytes b = adv::encodeSnapshot(s);
-    EXPECT_EQ(b.size(), Snapshot::kMinimumSize);
+    // Header and flags to 1476, two plate counts and the log count: 1488 bytes.
+    EXPECT_EQ(b.size(), 1488u);
     EXPECT_TRUE(adv::decodeSnapshot(b));
 }
 

@@ -5,6 +5,7 @@
 #include "adv/AdvGame.h"
 #include "app/MoCommonUtil.h"
 #include "engine/base/Log.h"
+#include "support/ScopedState.h"
 
 namespace {
 
@@ -91,15 +92,12 @@ TEST(TextLogTest, NamePlateIsAnEntryOfItsOwnInBrackets) {
 }
 
 TEST(TextLogTest, LinePastTheFifthIsDroppedWithOneLogLine) {
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     AdvGame game;
     for (int l = 0; l < 6; ++l) game.storeTextLogLine(l, "l" + std::to_string(l), true);
     EXPECT_EQ(engine::Log::captured().size(), 1u);
     EXPECT_EQ(game.getLogLine(0, 4), "l4");
     EXPECT_EQ(game.getLogLine(1, 0), "");  // nothing spilled into the next entry
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
 }
 
 TEST(TextLogTest, ResetEmptiesEverything) {

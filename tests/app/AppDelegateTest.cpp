@@ -7,6 +7,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/SettingsStore.h"
 #include "platform/VibrateManager.h"
+#include "support/ScopedState.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -61,10 +62,36 @@ TEST_F(AppDelegateTest, StartUpLoadsTheSettingsIntoTheGameState) {
     EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
 
-    const std::string cache = data_ / "data/assets/";
-    EXPECT_TRUE(std::filesystem::is_directory(cache));
-    const std::vector<std::string> paths {"fonts", "images", "images/Main", "images/load_icon", "images/Loading", cache};
-    EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(), paths);
+    EXPECT_TRUE(std::filesystem::is_directory(data_ / "data/assets/"));
+}
+
+TEST_F(AppDelegateTest, AssetsAreFoundInTheGamesFoldersInOrderThenInTheCache) {
+    testing_support::ScopedFileLookup restoreLookup;
+    TempFolder root("appdelegate-root");
+    // Each name is kept in two neighbouring folders; the content says which one was read.
+    root.write("fonts/a.ttf", "fonts");
+    root.write("images/a.ttf", "images");
+    root.write("images/b.png", "images");
+    root.write("images/Main/b.png", "Main");
+    root.write("images/Main/c.csb", "Main");
+    root.write("images/load_icon/c.csb", "load_icon");
+    root.write("images/load_icon/d.csb", "load_icon");
+    root.write("images/Loading/d.csb", "Loading");
+    root.write("images/Loading/e.png", "Loading");
+    data_.write("data/assets/e.png", "cache");
+    data_.write("data/assets/f.png", "cache");
+    root.write("old/g.png", "a folder the game does not look in");
+    auto* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(root.path());
+    files->setSearchPaths({"old"});
+    openSettings("{}");
+    ASSERT_TRUE(AppDelegate::applicationDidFinishLaunching());
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.ttf", "fonts"}, {"b.png", "images"}, {"c.csb", "Main"}, {"d.csb", "load_icon"},
+        {"e.png", "Loading"}, {"f.png", "cache"}, {"g.png", ""},
+    };
+    for (const auto& [name, from] : cases) EXPECT_EQ(files->getStringFromFile(name), from) << name;
 }
 
 TEST_F(AppDelegateTest, FreshInstallStartsWithSoundAndVibrationOn) {

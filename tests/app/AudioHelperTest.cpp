@@ -392,9 +392,20 @@ TEST_F(AudioHelperTest, EffectIdsComeFromTheEngineAndAreNeverReportedPlaying) {
 TEST_F(AudioHelperTest, MusicPausedByTheGameIsNotStartedByTheSwitches) {
     helper().playBGM(1, 0);
     helper().pauseBGM();
+    ASSERT_TRUE(recorder().isMusicPaused());
+    recorder().clear();
+    // The settings panel writes every switch back as it stands; only a change from
+    // off to on plays music, so switches that were already on leave the pause alone.
+    helper().setSoundSwitch(true);
+    helper().setSoundSwitchBGM(true);
+    helper().setSoundSwitchSE(false);
+    helper().setSoundSwitchSE(true);
     EXPECT_TRUE(recorder().isMusicPaused());
+    EXPECT_EQ(recorder().lines(), (Lines{"effect.stopAll"})) << "nothing but the effect switch's stop";
+    recorder().clear();
     helper().resumeBGM();
     EXPECT_TRUE(recorder().isMusicPlaying());
+    EXPECT_EQ(recorder().lines(), (Lines{"music.resume"})) << "the game's resume goes on where it paused";
 }
 
 }  // namespace

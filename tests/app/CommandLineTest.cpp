@@ -9,7 +9,7 @@ CommandLine::Result parse(std::vector<std::string> args) { return CommandLine::p
 TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     auto r = parse({"--assets", "/a", "--data=/d", "--headless", "--frames", "120", "--log", "-", "--log-frames",
                     "--seed=4294967295", "--time", "2026-12-23 09:30:00", "--input", "in.txt", "--scene", "202",
-                    "--story", "9", "--chapter=2", "--continue", "--autopilot=5"});
+                    "--story", "9", "--chapter=2", "--continue", "--autopilot=5", "--stats-every", "10000"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_EQ(o.assets, "/a");
@@ -27,6 +27,7 @@ TEST(CommandLine, AcceptsEveryOptionInBothForms) {
     EXPECT_TRUE(o.continueStory);
     EXPECT_TRUE(o.autopilot);
     EXPECT_EQ(o.autopilotSeed, 5u);
+    EXPECT_EQ(o.statsEvery, 10000u);
     EXPECT_FALSE(o.help);
 }
 
@@ -37,6 +38,7 @@ TEST(CommandLine, DefaultsAndOptionalValues) {
     EXPECT_FALSE(r.options.frames.has_value());
     EXPECT_FALSE(r.options.seed.has_value());
     EXPECT_EQ(r.options.log, "");
+    EXPECT_EQ(r.options.statsEvery, 0u);
 
     r = parse({"--autopilot", "--frames", "0"});
     ASSERT_TRUE(r.ok()) << r.error;
@@ -73,6 +75,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {{"--autopilot=fast"}, "for --autopilot"},
         {{"--scene", "title"}, "for --scene"},
         {{"--story", "9", "--chapter", "one"}, "for --chapter"},
+        {{"--stats-every", "0"}, "bad value '0' for --stats-every"},
+        {{"--stats-every", "-5"}, "for --stats-every"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);
@@ -85,6 +89,6 @@ TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage();
     for (const char* name : {"--assets DIR", "--data DIR", "--headless", "--frames N", "--log FILE", "--log-frames",
                              "--seed N", "--time \"YYYY-MM-DD HH:MM:SS\"", "--help", "--version", "--input FILE",
-                             "--scene PHASE", "--story S", "--chapter C", "--continue", "--autopilot[=SEED]"})
+                             "--scene PHASE", "--story S", "--chapter C", "--continue", "--autopilot[=SEED]", "--stats-every N"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }

@@ -1,49 +1,22 @@
 // The mirokan program run as a child process, as scripts and CI run it.
 #include "app/TempFolder.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
+#include "support/Process.h"
 
 using testing_support::TempFolder;
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using GameRun = testing_support::ProcessRun;
 
 GameRun runGame(const std::vector<std::string>& args, const TempFolder& folder) {
-    const std::string outFile = folder / "stdout.txt";
-    const std::string errFile = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
     std::vector<std::string> all {MIROKAN_GAME_EXE};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    GameRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, MIROKAN_GAME_EXE, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = TempFolder::read(outFile);
-    run.err = TempFolder::read(errFile);
-    return run;
+    return testing_support::runProcess(all, folder.path());
 }
 
 const std::string kAssets = std::string(MIROKAN_BINARY_DIR) + "/assets";

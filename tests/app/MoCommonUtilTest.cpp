@@ -5,6 +5,7 @@
 #include "engine/nodes/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/base/Log.h"
+#include "support/ScopedState.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -167,8 +168,7 @@ TEST(MoCommonUtil, LoadTxtAndCsvThroughTheSearchPaths) {
     root.write("text/list.txt", "bg01\r\nbg02\n\nlast");
     root.write("text/table.csv", "a,b,c\n1,,3\n");
     auto* fu = engine::FileUtils::getInstance();
-    const auto savedRoot = fu->getResourceRoot();
-    const auto savedPaths = fu->getSearchPaths();
+    testing_support::ScopedFileLookup restoreLookup;
     fu->setResourceRoot(root.path());
     fu->setSearchPaths({"text"});
 
@@ -177,9 +177,6 @@ TEST(MoCommonUtil, LoadTxtAndCsvThroughTheSearchPaths) {
     const std::vector<Lines> rows {{"a", "b", "c"}, {"1", "", "3"}, {""}};
     EXPECT_EQ(MoCommonUtil::loadCsv("table.csv"), rows);
     EXPECT_EQ(MoCommonUtil::loadCsv("missing.csv"), std::vector<Lines> {Lines {""}});
-
-    fu->setResourceRoot(savedRoot);
-    fu->setSearchPaths(savedPaths);
 }
 
 TEST(MoCommonUtil, Percentage) {
@@ -220,6 +217,7 @@ TEST(MoCommonUtil, GetTime) {
 }
 
 TEST(MoCommonUtil, NetworkTimeMovesWithTheLocalClock) {
+    testing_support::ScopeExit backToTheSystemClock([] { engine::Clock::useSystem(); });
     engine::Clock::setFixed(1000000);
     MoCommonUtil::setCurrentNetworkTime("2026-03-01 23:59:58");
     std::tm t = MoCommonUtil::getCurrentNetworkTime();
@@ -233,14 +231,10 @@ TEST(MoCommonUtil, NetworkTimeMovesWithTheLocalClock) {
     EXPECT_EQ(t.tm_min, 0);
     EXPECT_EQ(t.tm_sec, 0);
 
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     MoCommonUtil::setCurrentNetworkTime("not a time");
     EXPECT_EQ(engine::Log::captured().size(), 1u);
     EXPECT_EQ(MoCommonUtil::getCurrentNetworkTime().tm_mday, 2);
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
-    engine::Clock::useSystem();
 }
 
 TEST(MoCommonUtil, FrameRateSwitch) {

@@ -1,6 +1,7 @@
 #include "app/MoCommonUtil.h"
 
 #include "engine/base/Clock.h"
+#include "support/ScopedState.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST(MoCommonUtilText, ItoaInEveryBase) {
 }
 
 TEST(MoCommonUtilText, CurrentTimeMillsReadsTheClock) {
+    testing_support::ScopeExit backToTheSystemClock([] { engine::Clock::useSystem(); });
     engine::Clock::setFixed(1700000000);
     EXPECT_EQ(MoCommonUtil::currentTimeMills(), 1700000000000);
     for (int i = 0; i < 60; ++i) engine::Clock::advanceFrame();

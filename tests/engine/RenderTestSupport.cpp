@@ -67,6 +67,24 @@ int countPixels(SDL_Surface* frame, const engine::Rect& area, bool (*keep)(engin
     return n;
 }
 
+engine::SurfacePtr loadPicture(const std::string& path) {
+    engine::SurfacePtr loaded(IMG_Load(path.c_str()));
+    return engine::toArgb8888(loaded.get());
+}
+
+std::uint64_t pixelHash(SDL_Surface* frame) {
+    // FNV-1a over (r, g, b, a) of each pixel, so that the pixel format does not matter.
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    if (!frame) return 0;
+    for (int y = 0; y < frame->h; ++y)
+        for (int x = 0; x < frame->w; ++x) {
+            const engine::PixelRgba p = engine::readSurfacePixel(frame, x, y);
+            mix(p.r), mix(p.g), mix(p.b), mix(p.a);
+        }
+    return hash;
+}
+
 bool near(engine::PixelRgba p, engine::Color4B c, int tolerance) {
     return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
            std::abs(p.b - c.b) <= tolerance;

@@ -3,6 +3,7 @@
 // the folder where rendered pictures are kept for a person to look at.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -34,6 +35,12 @@ struct LitBox {
 };
 LitBox litBox(SDL_Surface* frame, int threshold);
 int countPixels(SDL_Surface* frame, const engine::Rect& area, bool (*keep)(engine::PixelRgba));
+
+/// A PNG read back in ARGB8888 (what the probes read); nullptr when it cannot be read.
+engine::SurfacePtr loadPicture(const std::string& path);
+
+/// A hash of every pixel's colour and alpha, row by row: equal pictures, equal hashes.
+std::uint64_t pixelHash(SDL_Surface* frame);
 
 /// Channels within `tolerance` of each other.
 bool near(engine::PixelRgba p, engine::Color4B c, int tolerance = 2);

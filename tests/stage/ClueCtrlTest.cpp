@@ -103,7 +103,7 @@ TEST_F(ClueCtrlTest, OpensFromTheCentreWithPictureNameAndDescription) {
     for (int i = 0; i < 15; ++i) frame();
     EXPECT_EQ(panel->getPosition(), Vec2(0, 0));
     EXPECT_FLOAT_EQ(panel->getScale(), 1);
-    EXPECT_EQ(15 + runToIdle(), ClueCtrl::kFrames);
+    EXPECT_EQ(15 + runToIdle(), 17);
     EXPECT_EQ(clue.getPanel(), panel);
     auto f = draw("ClueCtrl.open");
     EXPECT_TRUE(pixelNear(f.get(), 150, 116, {60, 110, 70, 255}, 0));  // the picture
@@ -120,7 +120,7 @@ TEST_F(ClueCtrlTest, ClosesIntoTheCentreAndGoes) {
     for (int i = 0; i < 15; ++i) frame();
     EXPECT_FLOAT_EQ(panel->getScale(), 0);
     EXPECT_EQ(panel->getPosition(), Vec2(667, 375));
-    EXPECT_EQ(15 + runToIdle(), ClueCtrl::kFrames);
+    EXPECT_EQ(15 + runToIdle(), 17);
     EXPECT_EQ(clue.getPanel(), nullptr);
     EXPECT_TRUE(stage->getChildren().empty());
 }
@@ -132,7 +132,7 @@ TEST_F(ClueCtrlTest, WithoutItsPictureTheTextStartsAtTheInset) {
     EXPECT_FLOAT_EQ(left(clue.getNameLabel()), 59 + 10 + 6);
     EXPECT_FLOAT_EQ(clue.getDescLabel()->getDimensions().width, 632 - 20);
     EXPECT_TRUE(logged("images/clue/0008.png"));
-    EXPECT_EQ(runToIdle(), ClueCtrl::kFrames);
+    EXPECT_EQ(runToIdle(), 17);
 }
 
 TEST_F(ClueCtrlTest, WithoutThePanelLayoutNothingOpens) {

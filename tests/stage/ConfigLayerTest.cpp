@@ -307,8 +307,8 @@ TEST_P(ConfigLayerExits, TheWaysOutAskFirstAndReportTheChangesBeforeTheReason) {
     ConfirmDialogLayer* dialog = openDialog(panel);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), c.dialog);
-    EXPECT_EQ(dialog->getLocalZOrder(), ConfigLayer::kDialogZ);
-    EXPECT_EQ(panel->getDimmer()->getLocalZOrder(), ConfigLayer::kDimmerOverPanelZ);
+    EXPECT_EQ(dialog->getLocalZOrder(), 2);
+    EXPECT_EQ(panel->getDimmer()->getLocalZOrder(), 1) << "over the panel, under the dialog";
     EXPECT_EQ(panel->getState(), ConfigLayer::DIALOG_OPEN);
     step(16);
     // While the dialog is open the panel's own ways out do nothing.
@@ -325,7 +325,7 @@ TEST_P(ConfigLayerExits, TheWaysOutAskFirstAndReportTheChangesBeforeTheReason) {
     }
     step(17);  // the dialog closes and answers
     EXPECT_EQ(openDialog(panel), nullptr);
-    EXPECT_EQ(panel->getDimmer()->getLocalZOrder(), ConfigLayer::kDimmerZ);
+    EXPECT_EQ(panel->getDimmer()->getLocalZOrder(), -1) << "back under the panel";
     if (c.closeCode == 0) {
         EXPECT_EQ(panel->getState(), ConfigLayer::IDLE);
         EXPECT_TRUE(reports.empty());

@@ -59,8 +59,8 @@ TEST_F(ScrollBarViewTest, SitsInTheViewsParentBesideTheView) {
         ScrollBarView* bar = makeBar(4000, c.type);
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->getParent(), parent);
-        EXPECT_EQ(bar->getLocalZOrder(), ScrollBarView::kZOrder);
-        EXPECT_EQ(bar->getTag(), ScrollBarView::kTag);
+        EXPECT_EQ(bar->getLocalZOrder(), 1000);
+        EXPECT_EQ(bar->getTag(), 1000);
         EXPECT_EQ(bar->getPosition(), c.position) << static_cast<int>(c.type);
         bar->removeFromParent();
     }
@@ -144,7 +144,7 @@ TEST_F(ScrollBarViewTest, PositionsOutsideTheTravelLeaveTheKnobWhereItWas) {
 
 TEST_F(ScrollBarViewTest, HorizontalKnobLengthAndThickness) {
     ScrollBarView* bar = makeBar(3000, ScrollBarView::HORIZONTAL_INSIDE);
-    EXPECT_EQ(bar->getKnob()->getContentSize(), Size(30, ScrollBarView::kKnobWidth));
+    EXPECT_EQ(bar->getKnob()->getContentSize(), Size(30, 29));
     EXPECT_EQ(bar->getKnob()->getAnchorPoint(), Vec2(0, 0.5f));
     ScrollBarView* up = makeBar(4000, ScrollBarView::VERTICAL_OUTSIDE);
     EXPECT_EQ(up->getKnob()->getAnchorPoint(), Vec2(0.5f, 0));

@@ -1,12 +1,13 @@
 // The mirokan-script command line: exit codes, output files and messages.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
 
 namespace {
 
@@ -31,15 +32,16 @@ protected:
         return s.str();
     }
 
-    // Runs the tool in the test folder; returns its exit status, stderr in
-    // `errors` and stdout in `output` (stdout goes to the terminal otherwise).
+    // Runs the tool in the test folder with the words of `args` as its arguments (no
+    // shell); returns its exit status, stderr in `errors` and stdout in `output`.
     int run(const std::string& args, std::string* errors = nullptr, std::string* output = nullptr) {
-        std::string command = "cd '" + dir_.string() + "' && '" MIROKAN_SCRIPT_TOOL "' " + args + " 2> stderr.txt";
-        if (output) command += " > stdout.txt";
-        int status = std::system(command.c_str());
-        if (errors) *errors = read("stderr.txt");
-        if (output) *output = read("stdout.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> argv{MIROKAN_SCRIPT_TOOL};
+        std::istringstream words(args);
+        for (std::string word; words >> word;) argv.push_back(word);
+        const auto result = testing_support::runProcess(argv, dir_.string(), dir_.string());
+        if (errors) *errors = result.err;
+        if (output) *output = result.out;
+        return result.exitCode;
     }
 
     fs::path dir_;
@@ -51,8 +53,9 @@ TEST_F(ScriptToolCliTest, AssembleDisassembleAndReassemble) {
     ASSERT_EQ(run("disasm a.bin -o b.mas"), 0);
     ASSERT_EQ(run("asm b.mas -o b.bin"), 0);
     EXPECT_EQ(read("a.bin"), read("b.bin"));
-    EXPECT_EQ(run("disasm a.bin > c.mas"), 0);
-    EXPECT_EQ(read("c.mas"), read("b.mas"));
+    std::string printed;
+    EXPECT_EQ(run("disasm a.bin", nullptr, &printed), 0);
+    EXPECT_EQ(printed, read("b.mas"));
 }
 
 TEST_F(ScriptToolCliTest, AssemblyErrorsExitOneAndWriteNothing) {

@@ -1,10 +1,16 @@
 #include "ui/Select1.h"
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "MenuFixture.h"
 #include "engine/RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/layout/LayoutReader.h"
+#include "support/ScopedState.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
@@ -357,6 +363,33 @@ TEST_F(Select1Test, AMenuWithNothingToChooseClosesAtOnceWithOneLogLine) {
     tap(kBackButton);
     stepUntil([&] { return !menu.isBusy(); });
     EXPECT_EQ(menu.getResult(), 5);
+}
+
+TEST_F(Select1Test, ADamagedLayoutClosesTheMenuAtOnceWithALogLine) {
+    struct Case {
+        const char* name;
+        const char* content;  // of a SelectScene.csb found before the game's own
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no list area", R"({"root": {"type": "node", "children": [{"type": "node", "name": "bt_return"}]}})",
+         "\"rect_scroll\" is missing"},
+        {"not JSON", "{\"root\": ", "cannot be read"},
+    };
+    testing_support::ScopedFileLookup restoreLookup;
+    engine::FileUtils::getInstance()->setSearchPaths({dir});
+    std::filesystem::create_directories(dir + "/images/Main");
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/images/Main/SelectScene.csb") << c.content;
+        engine::LayoutReader::purgeCache();
+        engine::Log::clearCaptured();
+        offer({"見る"});
+        menu.start();
+        EXPECT_FALSE(menu.isBusy()) << c.name;
+        EXPECT_FALSE(menu.hasResult()) << c.name;
+        EXPECT_EQ(stage->getChildrenCount(), 0u) << c.name;
+        EXPECT_EQ(logLines(c.logged).size(), 1u) << c.name;
+    }
 }
 
 TEST_F(Select1Test, AHugeListBuildsOnlyTheRowsInViewAndReachesItsEnd) {

@@ -29,8 +29,9 @@ FRAME_TOP_STRIP = 24  # the rounded top edge, drawn as a picture of its own
 # The name card: the plate's text starts at x 15, its top at y 568 (40 points high).
 NAME_CARD = dict(left=-24, right=404, top=584, bottom=516)
 PROMPT_AT = (1282, 42)
-AUTO_AT, AUTO_SIZE = (1124, 708), (156, 58)
-SETTING_AT, SETTING_SIZE = (1262, 708), (112, 58)
+# The buttons sit top left: the command and map menus take the right-hand side.
+AUTO_AT, AUTO_SIZE = (92, 708), (156, 58)
+SETTING_AT, SETTING_SIZE = (230, 708), (112, 58)
 SAVING_AT, SAVING_SIZE = (1193, 646), (250, 46)
 
 # --- the settings panel -----------------------------------------------------
@@ -280,14 +281,6 @@ def desk():
     return img
 
 
-def save_jpeg(img, out_root, relpath):
-    path = os.path.join(out_root, relpath)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    tmp = path + ".part"
-    img.convert("RGB").save(tmp, "JPEG", quality=88, optimize=False, progressive=False, subsampling=2)
-    os.replace(tmp, path)
-
-
 # --- layouts ----------------------------------------------------------------
 
 def adv_layout():
@@ -378,9 +371,9 @@ def make(out):
         art.save(pictures["normal"], out, d + name + ".png")
         art.save(pictures["pressed"], out, d + name + "_on.png")
 
-    save_jpeg(smoke(30000, (20, 24, 34, 255), (178, 182, 190, 255)), out, "images/Main/tobacco_bg.jpg")
-    save_jpeg(smoke(30002, (36, 20, 18, 255), (214, 170, 130, 255)), out, "images/Main/tobacco_bg_2.jpg")
-    save_jpeg(desk(), out, "images/Main/common_bg1.jpg")
+    art.save_jpeg(smoke(30000, (20, 24, 34, 255), (178, 182, 190, 255)), out, "images/Main/tobacco_bg.jpg")
+    art.save_jpeg(smoke(30002, (36, 20, 18, 255), (214, 170, 130, 255)), out, "images/Main/tobacco_bg_2.jpg")
+    art.save_jpeg(desk(), out, "images/Main/common_bg1.jpg")
 
 
 if __name__ == "__main__":

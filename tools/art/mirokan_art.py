@@ -388,6 +388,17 @@ def save(img, out_root, relpath):
     return path
 
 
+def save_jpeg(img, out_root, relpath, quality=88):
+    """Deterministic baseline JPEG (fixed quality and subsampling) for large
+    photographic pictures such as backgrounds, written through a rename."""
+    path = os.path.join(out_root, relpath)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tmp = path + ".part"
+    img.convert("RGB").save(tmp, "JPEG", quality=quality, optimize=False, progressive=False, subsampling=2)
+    os.replace(tmp, path)
+    return path
+
+
 def write_json(out_root, relpath, obj):
     """Writes obj as JSON at out_root/relpath: sorted keys, 2-space indent,
     UTF-8 as is, newline at the end; temporary file and rename as in save."""

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/PixelConvert.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -41,9 +42,22 @@ AlphaScan scanAlpha(const SDL_Surface* s) {
 
 Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
     if (!surface) return nullptr;
-    SurfacePtr pixels = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                            ? std::move(surface)
-                            : toArgb8888(surface.get());
+    // A picture without alpha (a JPEG) is opaque throughout: kept as RGB888 in one pass.
+    if (SurfacePtr rgb = rgb24ToRgb888(surface.get())) {
+        auto* t = new Texture2D();
+        t->width_ = rgb->w;
+        t->height_ = rgb->h;
+        t->opaque_ = true;
+        t->contentBounds_ = {0, 0, rgb->w, rgb->h};
+        t->surface_ = std::move(rgb);
+        t->autorelease();
+        return t;
+    }
+    SurfacePtr pixels;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        pixels = std::move(surface);
+    else if (!(pixels = abgr8888ToArgb8888(surface.get())))
+        pixels = toArgb8888(surface.get());
     if (!pixels) {
         MK_LOG("texture: cannot convert pixels: %s", SDL_GetError());
         return nullptr;

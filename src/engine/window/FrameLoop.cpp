@@ -8,6 +8,7 @@
 #include "engine/nodes/Director.h"
 #include "engine/input/InputScript.h"
 #include "engine/base/Log.h"
+#include "engine/window/FrameStats.h"
 #include "engine/window/Platform.h"
 #include "engine/render/RenderContext.h"
 #include "engine/nodes/Scene.h"
@@ -75,6 +76,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
     bool background = false;
     std::uint64_t stepped = 0;
     bool quit = false;
+    FrameStats stats(options.statsEvery);
     while (!quit && stepped < options.frameLimit) {
         if (options.shouldQuit && options.shouldQuit()) break;
         if (!platform.pollEvents()) break;
@@ -95,6 +97,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
             nextStep = (now - nextStep > interval) ? now + interval : nextStep + interval;
         }
         std::vector<std::string> shots;
+        stats.begin();
         const std::uint64_t frame = director->getFrameCount() + 1;
         // What the script's events log belongs to the frame they are dispatched for.
         Log::setFrame(frame);
@@ -110,7 +113,10 @@ int FrameLoop::run(Platform& platform, const Options& options) {
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
         platform.present();
         // Frames in the background do not count towards the limit: nothing ran.
-        if (animating || !paced) ++stepped;
+        if (animating || !paced) {
+            ++stepped;
+            stats.end(director->getFrameCount());
+        }
     }
     director->setDrawHook(nullptr);
     return 0;

@@ -21,6 +21,7 @@ public:
         std::function<void()> step;              ///< one frame of the game (default: the Director's)
         std::function<void()> onBackground;      ///< the window was minimised
         std::function<void()> onForeground;      ///< ... and brought back
+        std::uint64_t statsEvery = 0;            ///< --stats-every: frame figures every N frames (0: none)
     };
 
     /// The exit status: 0, or 2 when the input script cannot be read.

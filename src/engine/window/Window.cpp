@@ -73,14 +73,20 @@ Window::~Window() {
 
 SDL_Rect Window::viewport() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    outputSize(w, h);
     return Letterbox::fit(w, h);
+}
+
+void Window::outputSize(int& w, int& h) const {
+    // The window's pixels, not the renderer's output: between frames the canvas is
+    // the render target, and the renderer would give the canvas's size.
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
 }
 
 SDL_FPoint Window::toOutput(float x, float y) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    outputSize(ow, oh);
     if (ww <= 0 || wh <= 0) return {x, y};
     return {x * static_cast<float>(ow) / static_cast<float>(ww), y * static_cast<float>(oh) / static_cast<float>(wh)};
 }
@@ -151,7 +157,7 @@ void Window::handle(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int ow = 0, oh = 0;
-            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            outputSize(ow, oh);
             const float x = e.tfinger.x * static_cast<float>(ow), y = e.tfinger.y * static_cast<float>(oh);
             auto known = fingers_.find(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {

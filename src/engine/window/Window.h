@@ -39,6 +39,8 @@ public:
 private:
     Window() = default;
     void handle(const SDL_Event& e);
+    /// The size of the window in output pixels, whatever the render target.
+    void outputSize(int& w, int& h) const;
     /// A window point (SDL's window coordinates) in output pixels.
     SDL_FPoint toOutput(float x, float y) const;
     void syncTextInput();

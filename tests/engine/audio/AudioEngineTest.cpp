@@ -18,6 +18,7 @@
 #include "engine/audio/AudioRecordingBackend.h"
 #include "engine/io/FileUtils.h"
 #include "engine/base/Log.h"
+#include "support/ScopedState.h"
 
 namespace fs = std::filesystem;
 using engine::AudioEngine;
@@ -120,16 +121,13 @@ TEST_F(AudioEngineTest, NamesAreFoundThroughTheSearchPathsByDefault) {
     testing_support::TempFolder root("AudioSearch");
     root.write("sound/se/sound10.mp3", "not decoded by the recorder");
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string oldRoot = files->getResourceRoot();
-    const std::vector<std::string> oldPaths = files->getSearchPaths();
+    testing_support::ScopedFileLookup restoreLookup;
     files->setResourceRoot(root.path());
     files->setSearchPaths({"fonts"});
     AudioEngine::startSilent();
     EXPECT_NE(audio()->playEffect("sound/se/sound10.mp3"), AudioEngine::kInvalidId);
     EXPECT_EQ(audio()->playEffect("sound/se/sound11.mp3"), AudioEngine::kInvalidId);
     EXPECT_EQ(recorder().lines().back(), "effect.play #2 sound/se/sound11.mp3 once missing");
-    files->setResourceRoot(oldRoot);
-    files->setSearchPaths(oldPaths);
 }
 
 TEST_F(AudioEngineTest, StoppingTheInvalidIdAsksNothing) {

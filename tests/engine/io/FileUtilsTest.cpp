@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 
 #include "app/TempFolder.h"
+#include "support/ScopedState.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +77,7 @@ TEST_F(FileUtilsTest, ARelativeResourceRootStillReadsWhatItFinds) {
     // front of it twice and the read found nothing.
     testing_support::TempFolder root("fileutils-relative-root");
     root.write("Assets/c009/scripts/1.bin", "script");
-    const std::string saved = std::filesystem::current_path().string();
+    testing_support::ScopedCurrentPath restoreWorkingFolder;
     std::filesystem::current_path(std::filesystem::path(root.path()).parent_path());
     auto* fu = FileUtils::getInstance();
     fu->setResourceRoot(std::filesystem::path(root.path()).filename().string());
@@ -84,7 +85,6 @@ TEST_F(FileUtilsTest, ARelativeResourceRootStillReadsWhatItFinds) {
     const std::string found = fu->fullPathForFilename("Assets/c009/scripts/1.bin");
     EXPECT_EQ(fu->getStringFromFile(found), "script");
     EXPECT_EQ(fu->getResourceRoot(), root.path() + "/");
-    std::filesystem::current_path(saved);
 }
 
 TEST_F(FileUtilsTest, ResourceRootGetsATrailingSlash) {
@@ -144,26 +144,22 @@ TEST_F(FileUtilsTest, CreateDirectoryMakesEveryParent) {
 TEST_F(FileUtilsTest, WritablePathFromXdgOrHomeAndCreated) {
     TempFolder base("fu-writable");
     auto* fu = FileUtils::getInstance();
-    std::string oldXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    testing_support::ScopedEnv xdg("XDG_DATA_HOME", base / "xdg");
+    testing_support::ScopedEnv home("HOME");
 
     fu->setWritablePath("");
-    ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
     EXPECT_EQ(fu->getWritablePath(), base / "xdg/mirokan/");
     EXPECT_TRUE(std::filesystem::is_directory(base / "xdg/mirokan"));
 
     fu->setWritablePath("");
-    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    ::setenv("HOME", (base / "home").c_str(), 1);
+    xdg.set("relative/ignored");
+    home.set(base / "home");
     EXPECT_EQ(fu->getWritablePath(), base / "home/.local/share/mirokan/");
     EXPECT_TRUE(std::filesystem::is_directory(base / "home/.local/share/mirokan"));
 
     fu->setWritablePath(base / "given");
     EXPECT_EQ(fu->getWritablePath(), base / "given/");
     EXPECT_TRUE(std::filesystem::is_directory(base / "given"));
-
-    if (oldXdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    ::setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFile) {
@@ -207,11 +203,7 @@ TEST_F(FileUtilsTest, RelativeDataFolderIsTheOneBelowTheWorkingFolder) {
     TempFolder base("fu-reldata");
     base.write("assets/marker", "x");
     auto* fu = FileUtils::getInstance();
-    const std::filesystem::path previous = std::filesystem::current_path();
-    struct BackToPrevious {
-        std::filesystem::path path;
-        ~BackToPrevious() { std::filesystem::current_path(path); }
-    } restore {previous};
+    testing_support::ScopedCurrentPath restoreWorkingFolder;
     std::filesystem::current_path(base.path());
     fu->setResourceRoot(base / "assets");
 

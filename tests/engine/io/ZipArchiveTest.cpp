@@ -93,19 +93,27 @@ TEST_F(ZipArchiveTest, EntriesComeInOrderWithNamesAndData) {
     EXPECT_TRUE(Log::captured().empty());
 }
 
-TEST_F(ZipArchiveTest, TheFirstFileAfterLeadingFoldersIsFound) {
+TEST_F(ZipArchiveTest, NestedFoldersAreFoldersAndTheirFilesKeepTheirPlace) {
+    // Readers that skip folders (the agreement page takes the first file) rely on
+    // every entry coming in the archive's order with folders told apart.
     const ZipArchive archive(buildZip({{"a/", ""}, {"a/b/", ""}, {"a/b/c.txt", "third"},
-                                       {"d.txt", "fourth"}}));
-    const ZipArchive::Entry* first = nullptr;
-    for (const auto& entry : archive.entries()) {
-        if (!entry.isDirectory()) {
-            first = &entry;
-            break;
-        }
+                                       {"d.txt", "fourth"}, {"e/", ""}, {"e/f", ""}}));
+    struct Seen {
+        std::string name;
+        bool folder;
+        std::string data;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    for (const auto& entry : archive.entries()) seen.push_back({entry.name, entry.isDirectory(), text(entry.data)});
+    const std::vector<Seen> expected = {{"a/", true, ""},         {"a/b/", true, ""}, {"a/b/c.txt", false, "third"},
+                                        {"d.txt", false, "fourth"}, {"e/", true, ""}, {"e/f", false, ""}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].name, expected[i].name) << i;
+        EXPECT_EQ(seen[i].folder, expected[i].folder) << seen[i].name;
+        EXPECT_EQ(seen[i].data, expected[i].data) << seen[i].name;
     }
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->name, "a/b/c.txt");
-    EXPECT_EQ(text(first->data), "third");
 }
 
 TEST_F(ZipArchiveTest, NothingButFoldersGivesOnlyFolders) {

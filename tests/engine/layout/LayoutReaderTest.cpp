@@ -175,12 +175,19 @@ TEST_F(LayoutReaderTest, TimelinesRunOnTheLoadedNodeLoopingOrNot) {
         node->runAction(timeline);
         timeline->gotoFrameAndPlay(0, loop);
         Node* dot = node->findChildByName("dot");
-        const int expected[] = {50, 100, 150, loop ? 0 : 200, loop ? 50 : 200, loop ? 100 : 200};
-        for (int opacity : expected) {
+        // Frames 1, 2, 3, then 4 (the end, held) or 0, 1, 2 again: the scale track
+        // (1 at frame 0, (2, 3) from frame 2 on) starts over with the opacity track.
+        struct Step {
+            int opacity;
+            float scaleY;
+        };
+        const Step once[] = {{50, 2}, {100, 3}, {150, 3}, {200, 3}, {200, 3}, {200, 3}};
+        const Step looping[] = {{50, 2}, {100, 3}, {150, 3}, {0, 1}, {50, 2}, {100, 3}};
+        for (const Step& step : loop ? looping : once) {
             engine::Director::getInstance()->stepFrame();
-            EXPECT_EQ(dot->getOpacity(), opacity);
+            EXPECT_EQ(dot->getOpacity(), step.opacity);
+            EXPECT_FLOAT_EQ(node->getScaleY(), step.scaleY);
         }
-        EXPECT_EQ(node->getScaleY(), loop ? 3.f : 3.f);
         EXPECT_EQ(timeline->isPlaying(), loop);
         engine::Director::getInstance()->purge();
     }

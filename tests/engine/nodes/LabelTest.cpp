@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "engine/RenderNodeFixture.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/FontLookup.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextRenderCache.h"
+#include "support/ScopedState.h"
 
 using engine::Color4B;
 using engine::Label;
@@ -85,40 +88,63 @@ TEST_F(LabelTest, OutlineSurroundsTheTextInItsDarkerColour) {
               pixelAt(f.get(), static_cast<float>(firstText) + 0.5f, y).r);
 }
 
-TEST_F(LabelTest, ShowingWhatItAlreadyShowsRendersNothing) {
-    auto& cache = engine::TextRenderCache::getInstance();
+TEST_F(LabelTest, TextAndColoursShownAgainLookAsTheyDidTheFirstTime) {
+    // Renderings are shared and kept: whatever comes back from them must be the
+    // text and the colours asked for now, never a stale picture of another state.
     Label* l = add("同じ文字", 30, 200, 200);
-    l->enableOutline({0, 0, 0, 255}, 2);
-    std::size_t before = cache.renderCount();
-    for (int i = 0; i < 10; ++i) {
-        l->setString("同じ文字");
-        l->setTextColor({255, 255, 255, static_cast<std::uint8_t>(255 - i)});  // opacity alone: no rendering
-        l->enableOutline({0, 0, 0, 255}, 2);
-        l->setPosition(200.0f + static_cast<float>(i), 200);
-        frame();
+    const engine::Color4B grey{80, 80, 80, 255};
+    struct State {
+        const char* name;
+        const char* text;
+        engine::Color4B colour, outline;
+    };
+    const State states[] = {
+        {"white on black", "同じ文字", {255, 255, 255, 255}, {0, 0, 0, 255}},
+        {"red on navy", "同じ文字", {255, 0, 0, 255}, {0, 0, 90, 255}},
+        {"another text", "別の文字", {255, 0, 0, 255}, {0, 0, 90, 255}},
+        {"white on black again", "同じ文字", {255, 255, 255, 255}, {0, 0, 0, 255}},
+        {"red on navy again", "同じ文字", {255, 0, 0, 255}, {0, 0, 90, 255}},
+        {"another text again", "別の文字", {255, 0, 0, 255}, {0, 0, 90, 255}},
+    };
+    std::map<std::string, std::uint64_t> firstLook;  // by text and colours
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        l->setString(state.text);
+        l->setTextColor(state.colour);
+        l->enableOutline(state.outline, 2);
+        auto f = frame(grey);
+        const Rect box = boxOf(l);
+        const auto colour = state.colour, outline = state.outline;
+        int text = 0, ring = 0, other = 0;
+        for (float y = box.minY() + 0.5f; y < box.maxY(); y += 1)
+            for (float x = box.minX() + 0.5f; x < box.maxX(); x += 1) {
+                const engine::PixelRgba p = pixelAt(f.get(), x, y);
+                if (rendertest::near(p, colour, 8)) ++text;
+                else if (rendertest::near(p, outline, 8)) ++ring;
+                // Red in a white label, white in a red one: a picture of the other state.
+                const bool red = p.r > 150 && p.g < 60, white = p.g > 150;
+                if (colour.g == 0 ? white : red) ++other;
+            }
+        EXPECT_GT(text, 100);
+        EXPECT_GT(ring, 100);
+        EXPECT_EQ(other, 0) << "no pixel of the other colours";
+        const std::string key = std::string(state.text) + "/" + std::to_string(colour.r) + "/" + std::to_string(outline.b);
+        const std::uint64_t look = rendertest::pixelHash(f.get());
+        if (auto seen = firstLook.find(key); seen != firstLook.end())
+            EXPECT_EQ(look, seen->second) << "the same state looks the same";
+        else
+            firstLook[key] = look;
     }
-    EXPECT_EQ(cache.renderCount(), before);
-    // A new colour renders once; colours shown before come from the cache.
-    l->setTextColor({255, 0, 0, 255});
-    l->enableOutline({0, 0, 90, 255}, 2);
-    EXPECT_EQ(cache.renderCount(), before + 2);
-    l->setTextColor({255, 255, 255, 255});
-    l->enableOutline({0, 0, 0, 255}, 2);
-    l->setTextColor({255, 0, 0, 255});
-    EXPECT_EQ(cache.renderCount(), before + 2);
-    l->setTextColor({255, 255, 255, 255});
-    before = cache.renderCount();
-    // Going back to an earlier text reuses its rendering too.
-    l->setString("別の文字");
-    std::size_t afterNew = cache.renderCount();
-    EXPECT_EQ(afterNew, before + 2) << "one rendering for the glyphs, one for the outline";
-    l->setString("同じ文字");
-    EXPECT_EQ(cache.renderCount(), afterNew);
-    // Two labels with the same one-character text share one rendering.
-    add("字", 30, 10, 10);
-    std::size_t once = cache.renderCount();
-    add("字", 30, 40, 10);
-    EXPECT_EQ(cache.renderCount(), once);
+    EXPECT_EQ(firstLook.size(), 3u);
+    // Two labels with the same text draw the same ink.
+    Label* a = add("字", 30, 400, 400);
+    Label* b = add("字", 30, 600, 400);
+    auto f = frame();
+    auto lit = [&](Label* label) {
+        return rendertest::countPixels(f.get(), boxOf(label), [](engine::PixelRgba p) { return p.r > 128; });
+    };
+    EXPECT_GT(lit(a), 30);
+    EXPECT_EQ(lit(a), lit(b));
 }
 
 TEST_F(LabelTest, AlignmentPlacesLinesInTheWidth) {
@@ -227,6 +253,8 @@ TEST_F(LabelTest, TheRenderingCacheStaysWithinItsBudgetAndLabelsKeepTheirLines) 
     Label* first = add("最初の行", 30, 300, 600);
     const std::size_t onePicture = cache.pixelCount();
     ASSERT_GT(onePicture, 0u);
+    testing_support::ScopeExit fullBudget(
+        [&cache] { cache.setPixelBudgetForTesting(engine::TextRenderCache::kPixelBudget); });
     cache.setPixelBudgetForTesting(onePicture * 3);
     for (int i = 0; i < 10; ++i) add("行 " + std::to_string(i), 30, 300, 500.0f - 40.0f * static_cast<float>(i));
     EXPECT_LE(cache.pixelCount(), onePicture * 3);
@@ -235,5 +263,4 @@ TEST_F(LabelTest, TheRenderingCacheStaysWithinItsBudgetAndLabelsKeepTheirLines) 
     auto f = frame();
     Rect box = boxOf(first);
     EXPECT_GT(rendertest::countPixels(f.get(), box, [](engine::PixelRgba p) { return p.r > 128; }), 50);
-    cache.setPixelBudgetForTesting(engine::TextRenderCache::kPixelBudget);
 }

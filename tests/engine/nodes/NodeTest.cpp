@@ -11,6 +11,7 @@
 #include "engine/nodes/NodeUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "support/ScopedState.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -241,7 +242,7 @@ TEST(Node, GeometryThatIsNotFiniteIsRefusedAndTheNodeKeepsItsOwn) {
         {"scale", [](Node& n, float v) { n.setScale(v); }},
         {"scale y", [](Node& n, float v) { n.setScaleY(v); }},
     };
-    Log::toCapture();
+    testing_support::ScopedLogCapture log;
     for (const Case& c : cases) {
         for (float bad : {nan, inf, -inf}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(bad));
@@ -266,6 +267,4 @@ TEST(Node, GeometryThatIsNotFiniteIsRefusedAndTheNodeKeepsItsOwn) {
             }
         }
     }
-    Log::clearCaptured();
-    Log::toStderr();
 }

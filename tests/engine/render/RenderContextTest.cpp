@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/RenderTestSupport.h"
+#include "support/ScopedState.h"
 #include "engine/window/HeadlessSurface.h"
 #include "engine/base/Log.h"
 
@@ -145,8 +146,7 @@ TEST(RenderContext, DestinationColourBlendIsExactOnTheSurfaceAndFallsBackInTextu
     HeadlessSurface hs;
     auto& ctx = hs.context();
     ASSERT_FALSE(ctx.supportsCustomBlend()) << "the software renderer has no custom blend modes";
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     engine::BlendFunc multiplyAdd{BlendFactor::DstColor, BlendFactor::One};
     SDL_Texture* tex = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 32);
     ASSERT_NE(tex, nullptr);
@@ -170,8 +170,6 @@ TEST(RenderContext, DestinationColourBlendIsExactOnTheSurfaceAndFallsBackInTextu
         if (line.find("cannot blend") != std::string::npos) ++mentions;
     // Another test may have triggered the one report already; never more than one.
     EXPECT_LE(mentions, 1u);
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
     SDL_DestroyTexture(tex);
 }
 
@@ -196,13 +194,10 @@ TEST(RenderContext, ScreenshotIsADesignAreaPng) {
 TEST(RenderContext, ScreenshotIntoAMissingFolderFailsWithALogLine) {
     HeadlessSurface hs;
     hs.context().beginFrame(kBlack);
-    engine::Log::toCapture();
-    engine::Log::clearCaptured();
+    testing_support::ScopedLogCapture log;
     EXPECT_FALSE(hs.context().saveScreenshot("/nonexistent-dir/x/shot.png"));
     ASSERT_EQ(engine::Log::captured().size(), 1u);
     EXPECT_NE(engine::Log::captured()[0].find("/nonexistent-dir/x/shot.png"), std::string::npos);
-    engine::Log::clearCaptured();
-    engine::Log::toStderr();
 }
 
 TEST(RenderContext, SameDrawingGivesIdenticalPixels) {

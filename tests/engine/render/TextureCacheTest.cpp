@@ -7,6 +7,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/window/HeadlessSurface.h"
 #include "engine/nodes/Sprite.h"
+#include "support/ScopedState.h"
 
 using engine::TextureCache;
 
@@ -17,7 +18,7 @@ TEST(TextureCache, KeepsOnePicturePerFullPathAndDropsOnRequest) {
     std::string a = rendertest::writeTestPng(dir, "a.png", 4, 4, {1, 2, 3, 255});
     std::string b = rendertest::writeTestPng(dir, "b.png", 4, 4, {4, 5, 6, 255});
     auto* files = engine::FileUtils::getInstance();
-    auto savedPaths = files->getSearchPaths();
+    testing_support::ScopedFileLookup restoreLookup;
     files->setSearchPaths({dir});
 
     engine::Texture2D* first = cache->addImage("a.png");
@@ -50,7 +51,6 @@ TEST(TextureCache, KeepsOnePicturePerFullPathAndDropsOnRequest) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
     sprite->release();
     engine::AutoreleasePool::drain();
-    files->setSearchPaths(savedPaths);
 }
 
 TEST(TextureCache, TexturesOutliveTheirRendererSafely) {

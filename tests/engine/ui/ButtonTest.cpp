@@ -106,7 +106,7 @@ TEST_F(ButtonTest, NotBrightShowsTheDisabledPictureOrTheNormalOneDimmed) {
     Button* single = Button::create(png("single.png", 40, 40, {255, 255, 255, 255}));
     scene->addChild(single);
     single->setBright(false);
-    EXPECT_EQ(single->getShownPicture()->getColor(), Button::kDimmed);
+    EXPECT_EQ(single->getShownPicture()->getColor(), (engine::Color3B{128, 128, 128})) << "half bright";
     single->setBright(true);
     EXPECT_EQ(single->getShownPicture()->getColor(), (engine::Color3B{255, 255, 255}));
 }

@@ -67,6 +67,8 @@ TEST_F(WidgetScreenshotTest, LayoutWithWidgetsDrawsAndClipsItsList) {
     ASSERT_TRUE(ctx.saveScreenshot(shot));
     engine::SurfacePtr frame = ctx.capture();
     ASSERT_TRUE(frame);
+    EXPECT_EQ(rendertest::pixelHash(rendertest::loadPicture(shot).get()), rendertest::pixelHash(frame.get()))
+        << "the saved picture is the frame, pixel for pixel";
 
     EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame.get(), 440, 200), {255, 200, 0, 255}, 4));   // pressed
     EXPECT_TRUE(rendertest::near(rendertest::pixelAt(frame.get(), 420, 330), {220, 0, 120, 255}, 4));   // selected

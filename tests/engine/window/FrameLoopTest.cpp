@@ -20,6 +20,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
+#include "support/ScopedState.h"
 
 using engine::Director;
 using engine::FrameLoop;
@@ -133,10 +134,24 @@ TEST_F(FrameLoopTest, FrameLimitAndUnreadableScripts) {
     EXPECT_EQ(director->getFrameCount(), 3u);
 }
 
+TEST_F(FrameLoopTest, StatsEveryNFramesLogTheFrameTheyCover) {
+    auto* director = Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    engine::HeadlessSurface surface;
+    FrameLoop::Options options;
+    options.frameLimit = 25;
+    options.statsEvery = 10;
+    ASSERT_EQ(FrameLoop::run(surface, options), 0);
+    std::vector<std::string> stats;
+    for (const auto& line : Log::captured())
+        if (line.rfind("stats: ", 0) == 0) stats.push_back(line);
+    ASSERT_EQ(stats.size(), 2u);
+    EXPECT_EQ(stats[0].rfind("stats: frame 10 rss ", 0), 0u) << stats[0];
+    EXPECT_EQ(stats[1].rfind("stats: frame 20 rss ", 0), 0u) << stats[1];
+}
+
 TEST_F(FrameLoopTest, WithoutADisplayTheGameFallsBackToHeadlessWithOneLine) {
-    const char* saved = std::getenv("SDL_VIDEODRIVER");
-    std::string keep = saved ? saved : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing_support::ScopedEnv noDisplay("SDL_VIDEODRIVER", "dummy");
     auto platform = engine::Platform::create(false);
     ASSERT_NE(platform, nullptr);
     EXPECT_TRUE(platform->isHeadless());
@@ -147,10 +162,6 @@ TEST_F(FrameLoopTest, WithoutADisplayTheGameFallsBackToHeadlessWithOneLine) {
     ASSERT_NE(headless, nullptr);
     EXPECT_TRUE(headless->isHeadless());
     EXPECT_TRUE(Log::captured().empty()) << "asking for headless is not a fallback";
-    if (saved)
-        setenv("SDL_VIDEODRIVER", keep.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 namespace {

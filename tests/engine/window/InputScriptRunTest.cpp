@@ -1,17 +1,14 @@
 // The game run headless from an input script, as a child process, the way scripts and CI drive it.
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "app/TempFolder.h"
 #include "engine/render/SdlHandles.h"
-
-extern char** environ;
+#include "scenes/BootCardProbe.h"
+#include "support/Process.h"
 
 using testing_support::TempFolder;
 
@@ -22,21 +19,7 @@ int runHeadless(const TempFolder& folder, const std::string& script, std::vector
                                      "--assets", std::string(MIROKAN_BINARY_DIR) + "/assets",
                                      "--data", folder / "data", "--log", folder / "log.txt", "--input", script};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string err = folder / "stderr.txt";
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int code = -1;
-    if (posix_spawn(&pid, MIROKAN_GAME_EXE, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return code;
+    return testing_support::runProcess(args, folder.path()).exitCode;
 }
 
 }  // namespace
@@ -49,10 +32,7 @@ TEST(InputScriptRun, ShotsAndQuitFromAScript) {
     const std::string log = TempFolder::read(folder / "log.txt");
     EXPECT_NE(log.find("play.txt:4: unknown event \"tapp\"; line skipped"), std::string::npos) << log;
     EXPECT_NE(log.find("input: frame 3 saved as"), std::string::npos) << log;
-    engine::SurfacePtr shot(IMG_Load((folder / "title.png").c_str()));
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->w, 1334);
-    EXPECT_EQ(shot->h, 750);
+    EXPECT_TRUE(testing_support::showsTheBootCard(rendertest::loadPicture(folder / "title.png").get()));
 }
 
 TEST(InputScriptRun, AnUnreadableScriptStopsTheRunWithStatusTwo) {

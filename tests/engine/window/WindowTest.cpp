@@ -1,10 +1,6 @@
 #include "engine/window/Window.h"
 
-#include <SDL2/SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,35 +14,14 @@
 #include "engine/window/Letterbox.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/Screenshot.h"
-
-// Needs a real display: CTest's default run uses SDL's dummy driver and skips it;
-// the "render.window_under_xvfb" test runs it on a virtual display.
-
-extern char** environ;
+#include "scenes/BootCardProbe.h"
+#include "support/Process.h"
+#include "engine/window/WindowTestSupport.h"
 
 namespace {
 
-bool haveDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return std::getenv("DISPLAY") && !(driver && std::string(driver) == "dummy");
-}
-
-bool resizeTo(engine::Window& w, int width, int height) {
-    SDL_SetWindowSize(w.sdlWindow(), width, height);
-    SDL_SetWindowPosition(w.sdlWindow(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    for (int i = 0; i < 200; ++i) {
-        SDL_PumpEvents();
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w.sdlWindow(), &ww, &wh);
-        if (ww == width && wh == height) {
-            // The GL back buffer takes the new size at the next swap.
-            w.present();
-            return true;
-        }
-        SDL_Delay(5);
-    }
-    return false;
-}
+using windowtest::haveDisplay;
+using windowtest::resizeTo;
 
 // A grey design area with a red square in its top-left corner and a caption.
 engine::Scene* testCard() {
@@ -65,7 +40,7 @@ engine::Scene* testCard() {
 
 TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
     if (!haveDisplay()) GTEST_SKIP() << "no display";
-    auto window = engine::Window::open();
+    auto window = windowtest::openWindow();
     if (!window) GTEST_SKIP() << "no window could be opened";
     engine::Scene* card = testCard();
     card->retain();
@@ -131,19 +106,9 @@ TEST(Window, TheGameOpensItsWindowTakesAShotAndQuits) {
     std::vector<std::string> args = {MIROKAN_GAME_EXE, "--assets", std::string(MIROKAN_BINARY_DIR) + "/assets",
                                      "--data", folder / "data", "--log", folder / "log.txt",
                                      "--input", folder / "play.txt"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int code = -1;
-    ASSERT_EQ(posix_spawn(&pid, MIROKAN_GAME_EXE, nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing_support::runProcess(args, folder.path()).exitCode, 0);
     const std::string log = testing_support::TempFolder::read(folder / "log.txt");
     EXPECT_NE(log.find("starting (window)"), std::string::npos) << log;
-    engine::SurfacePtr shot(IMG_Load((folder / "design.png").c_str()));
-    ASSERT_TRUE(shot) << log;
-    EXPECT_EQ(shot->w, 1334) << "the design area, whatever the window's size";
-    EXPECT_EQ(shot->h, 750);
+    // The design area, whatever the window's size.
+    EXPECT_TRUE(testing_support::showsTheBootCard(rendertest::loadPicture(folder / "design.png").get())) << log;
 }

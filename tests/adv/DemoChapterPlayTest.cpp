@@ -1,0 +1,110 @@
+// The demo chapter played through the game program as a player would: taps
+// turn its pages, a row of the command menu is chosen, the settings panel,
+// the back log and a confirm dialog are opened and closed. The pictures a
+// player sees on the way are kept under build/test-artifacts/demo-chapter/.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/TempFolder.h"
+#include "engine/RenderTestSupport.h"
+#include "support/Process.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+const std::string kShots = MIROKAN_TEST_ARTIFACTS "/demo-chapter/";
+
+// The demo's own taps (the file scripts/run.sh plays without a display) and
+// the pictures this test takes between them.
+std::string demoInput() {
+    std::ifstream taps(MIROKAN_SOURCE_DIR "/assets/demo/story9-chapter1.input");
+    std::stringstream all;
+    all << taps.rdbuf();
+    for (const auto& [frame, name] : std::map<int, std::string>{{218, "page-name-plate"},
+                                                                 {545, "smoking"},
+                                                                 {975, "settings"},
+                                                                 {1020, "back-log"},
+                                                                 {1120, "confirm-dialog"}})
+        all << frame << " shot " << kShots << name << ".png\n";
+    return all.str();
+}
+
+int frameOf(const std::string& log, const std::string& text) {
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(text) != std::string::npos) return std::stoi(line);
+    return -1;
+}
+
+int count(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
+engine::SurfacePtr load(const std::string& name) {
+    engine::SurfacePtr s(IMG_Load((kShots + name).c_str()));
+    if (!s) return s;
+    return engine::SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+bool light(engine::PixelRgba p) { return p.r > 180 && p.g > 180 && p.b > 160; }
+bool gold(engine::PixelRgba p) { return p.r > 150 && p.g > 110 && p.b < 130 && p.r > p.b + 40; }
+bool reddish(engine::PixelRgba p) { return p.r > 200 && p.g < 140 && p.b < 160; }
+
+TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
+    std::filesystem::remove_all(kShots);
+    std::filesystem::create_directories(kShots);
+    TempFolder data("demo-play");
+    std::ofstream(data / "input.txt") << demoInput();
+    const std::string log = data / "log.txt";
+    std::vector<std::string> args{MIROKAN_GAME_EXE, "--headless", "--assets", MIROKAN_BINARY_DIR "/assets", "--data",
+                                  data.path(), "--scene", "9", "--frames", "1400", "--input", data / "input.txt",
+                                  "--log", log, "--log-frames"};
+    const auto run = testing_support::runProcess(args, data.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(std::filesystem::file_size(data / "input.txt") > 0, true);
+    const std::string text = TempFolder::read(log);
+
+    EXPECT_GE(count(text, "# \\\n"), 14) << "every page ended by a tap";
+    EXPECT_NE(frameOf(text, "# SET F10 1"), -1) << "the menu's second row was chosen";
+    EXPECT_NE(frameOf(text, "# ADD F11 1"), -1) << "and then the first";
+    EXPECT_LT(frameOf(text, "## phase: PFWAIT ⇒ SYSMENU"), frameOf(text, "## phase: SYSMENU ⇒ TEXTLOG"));
+    EXPECT_LT(frameOf(text, "## phase: SYSMENU ⇒ TEXTLOG"), frameOf(text, "## phase: TEXTLOG ⇒ PFWAIT"));
+    EXPECT_NE(frameOf(text, "## phase: SYSMENU ⇒ PFWAIT"), -1) << "the panel closed after the dialog said no";
+    EXPECT_NE(frameOf(text, "# END"), -1);
+    EXPECT_EQ(frameOf(text, "changeScene"), -1) << "no answer left the chapter";
+
+    // What the pictures show (design points, y up).
+    auto page = load("page-name-plate.png");
+    ASSERT_TRUE(page);
+    EXPECT_GT(rendertest::countPixels(page.get(), engine::Rect(0, 520, 400, 60), light), 2000) << "the name card";
+    EXPECT_GT(rendertest::countPixels(page.get(), engine::Rect(206, 150, 400, 60), light), 200) << "the typed line";
+    auto smoking = load("smoking.png");
+    ASSERT_TRUE(smoking);
+    EXPECT_GT(rendertest::countPixels(smoking.get(), engine::Rect(700, 300, 400, 150), [](engine::PixelRgba p) {
+                  return p.r > 80 && std::abs(p.r - p.b) < 40;
+              }), 5000) << "grey smoke over the office";
+    auto settings = load("settings.png");
+    ASSERT_TRUE(settings);
+    EXPECT_GT(rendertest::countPixels(settings.get(), engine::Rect(140, 40, 1060, 8), gold), 2000) << "the panel's rim";
+    auto backLog = load("back-log.png");
+    ASSERT_TRUE(backLog);
+    EXPECT_GT(rendertest::countPixels(backLog.get(), engine::Rect(390, 130, 555, 560), reddish), 3000)
+        << "logged lines in the log's colour, top to bottom";
+    EXPECT_GT(rendertest::countPixels(backLog.get(), engine::Rect(390, 650, 555, 40), reddish), 200)
+        << "the panel is full: older lines reach its top";
+    auto dialog = load("confirm-dialog.png");
+    ASSERT_TRUE(dialog);
+    EXPECT_GT(rendertest::countPixels(dialog.get(), engine::Rect(280, 200, 776, 6), gold), 1500) << "the dialog's rim";
+}
+
+}  // namespace
