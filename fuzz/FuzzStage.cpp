@@ -8,6 +8,7 @@
 #include "engine/nodes/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/TextureCache.h"
 
 namespace fuzzing {
 
@@ -50,6 +51,9 @@ FuzzStage::~FuzzStage() {
     // The game goes first: its controllers point into the stage.
     game_.reset();
     engine::Director::getInstance()->purge();
+    // Pictures the chapter kept cached (portraits are kept until purged) would
+    // pile up over millions of inputs.
+    engine::TextureCache::getInstance()->removeAllTextures();
     engine::AutoreleasePool::drain();
     MoGlobalData::resetForTesting();
 }
