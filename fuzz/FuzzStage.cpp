@@ -14,6 +14,8 @@ namespace fuzzing {
 
 namespace {
 
+constexpr std::size_t kTexturesKept = 64;
+
 /// Runs the game's frame from its per-frame update, as the adventure scene does.
 class StageLayer : public engine::Layer {
 public:
@@ -51,9 +53,10 @@ FuzzStage::~FuzzStage() {
     // The game goes first: its controllers point into the stage.
     game_.reset();
     engine::Director::getInstance()->purge();
-    // Pictures the chapter kept cached (portraits are kept until purged) would
-    // pile up over millions of inputs.
-    engine::TextureCache::getInstance()->removeAllTextures();
+    // Pictures the chapters kept cached (portraits stay until purged) would pile
+    // up over millions of inputs; the stage's own are worth keeping in between.
+    auto* textures = engine::TextureCache::getInstance();
+    if (textures->getTextureCount() > kTexturesKept) textures->removeAllTextures();
     engine::AutoreleasePool::drain();
     MoGlobalData::resetForTesting();
 }
