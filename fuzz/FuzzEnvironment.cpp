@@ -28,7 +28,11 @@ FuzzEnvironment& FuzzEnvironment::get() {
 }
 
 FuzzEnvironment::FuzzEnvironment() {
-    engine::Log::off();
+    // MIROKAN_FUZZ_LOG=1 shows the game's log, to see what a finding does.
+    if (const char* log = std::getenv("MIROKAN_FUZZ_LOG"); log && *log == '1')
+        engine::Log::toStderr();
+    else
+        engine::Log::off();
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(MIROKAN_FUZZ_ASSETS);
     files->setSearchPaths(std::vector<std::string>(std::begin(AppDelegate::kSearchPaths),

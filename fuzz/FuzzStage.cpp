@@ -5,14 +5,16 @@
 #include "FuzzEnvironment.h"
 #include "app/MoGlobalData.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/TextureCache.h"
 
 namespace fuzzing {
 
 namespace {
+
+constexpr std::size_t kTexturesKept = 64;
 
 /// Runs the game's frame from its per-frame update, as the adventure scene does.
 class StageLayer : public engine::Layer {
@@ -51,6 +53,10 @@ FuzzStage::~FuzzStage() {
     // The game goes first: its controllers point into the stage.
     game_.reset();
     engine::Director::getInstance()->purge();
+    // Pictures the chapters kept cached (portraits stay until purged) would pile
+    // up over millions of inputs; the stage's own are worth keeping in between.
+    auto* textures = engine::TextureCache::getInstance();
+    if (textures->getTextureCount() > kTexturesKept) textures->removeAllTextures();
     engine::AutoreleasePool::drain();
     MoGlobalData::resetForTesting();
 }

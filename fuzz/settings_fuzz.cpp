@@ -1,8 +1,11 @@
-// Any bytes as the settings file: opened, read, and written back (the write
-// must never lose what could be read, and never touch a file it refused).
+// Any bytes as the settings file: opened, read and written to. A written value
+// reads back, and a file the store refused is never written over.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "FuzzEnvironment.h"
 #include "engine/io/SettingsStore.h"

@@ -61,6 +61,10 @@ public:
     /// loop without a waiting instruction is cut off here and resumes in the
     /// next frame instead of freezing the game.
     static constexpr int kInstructionBudgetPerFrame = 100000;
+    /// Pictures one frame's instructions may decode before the loop yields: a
+    /// loop that shows and clears a picture would otherwise decode it on every
+    /// round, each copy held until the frame ends.
+    static constexpr int kPictureLoadsPerFrame = 32;
 
     AdvGame();
     ~AdvGame();

@@ -3,6 +3,7 @@
 #include "adv/ExprOps.h"
 #include "adv/OpcodeTable.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ void AdvGame::script_exec() {
     const int size = static_cast<int>(data_.size());
     int budget = kInstructionBudgetPerFrame;
     savedThisFrame_ = false;
+    const auto* textures = engine::TextureCache::getInstance();
+    const std::uint64_t loadsBefore = textures->getLoadCount();
     while (phase_ == adv::GamePhase::SCRIPT) {
         if (budget-- <= 0) {
             MK_LOG("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
@@ -130,6 +133,11 @@ void AdvGame::script_exec() {
         (this->*Dispatch::kTable[opcode])(opcode);
         if (pauseUntilNextFrame_) {
             pauseUntilNextFrame_ = false;
+            return;
+        }
+        if (textures->getLoadCount() - loadsBefore >= static_cast<std::uint64_t>(kPictureLoadsPerFrame)) {
+            MK_LOG("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
+                   kPictureLoadsPerFrame, static_cast<unsigned>(pc_));
             return;
         }
     }

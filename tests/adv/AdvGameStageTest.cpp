@@ -12,6 +12,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "platform/VibrateManager.h"
 #include "stage/ConfigLayer.h"
 
@@ -39,6 +40,26 @@ protected:
         tap(centreOf(button));
     }
 };
+
+// Found by fuzzing: a loop that shows and clears a background decoded it on every
+// round of the frame's instruction budget, each copy held until the frame ended
+// (gigabytes in one frame).
+TEST_F(AdvGameStageTest, ALoopShowingAndClearingAPictureDecodesABoundedNumberAFrame) {
+    const auto* textures = engine::TextureCache::getInstance();
+    load("loop:\nDRB 1, 0, 0, 0\nERB 0\nADD F[0], 1\nGOTO loop\n");
+    const std::uint64_t before = textures->getLoadCount();
+    frame();
+    // The check follows each instruction, so the frame ends on the one that reaches the bound.
+    const std::uint64_t loads = textures->getLoadCount() - before;
+    EXPECT_GE(loads, static_cast<std::uint64_t>(AdvGame::kPictureLoadsPerFrame));
+    EXPECT_LE(loads, static_cast<std::uint64_t>(AdvGame::kPictureLoadsPerFrame) + 1);
+    EXPECT_LE(flag(0), AdvGame::kPictureLoadsPerFrame);
+    EXPECT_EQ(logStartingWith("# script: 32 pictures loaded without a wait in one frame").size(), 1u);
+    const int firstFrame = flag(0);
+    frame();
+    EXPECT_GT(flag(0), firstFrame) << "the loop goes on in the next frame";
+    EXPECT_LE(flag(0), firstFrame + AdvGame::kPictureLoadsPerFrame);
+}
 
 TEST_F(AdvGameStageTest, ATapWhileTypingShowsThePageAndTheNextTapEndsItInThatFrame) {
     load("TEXT \"雨の夜、事務所の電話が鳴った。\"\nPF\nSET F[0], 1\nWAIT 100, 0\nEND");

@@ -40,6 +40,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
     Texture2D* texture = Texture2D::createWithSurface(loadPicture(file, full));
     if (!texture) return nullptr;
+    ++loads_;
     textures_.emplace(full, texture);
     return texture;
 }

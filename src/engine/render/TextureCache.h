@@ -1,6 +1,7 @@
 #pragma once
 // Pictures loaded from PNG and JPEG files, kept by full path so that every
 // sprite showing the same file shares one texture.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -25,10 +26,14 @@ public:
     /// Drops textures nobody else holds.
     void removeUnusedTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
+    /// Pictures decoded since start (cache hits do not count), for callers
+    /// that bound how many they decode in one frame.
+    std::uint64_t getLoadCount() const { return loads_; }
 
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::uint64_t loads_ = 0;
 };
 
 /// Decodes a picture file into pixels (nullptr with one log line naming the file).
