@@ -72,6 +72,7 @@ TARGETS = [
     (r"^(BM_SjisToUtf8C_OneCharacter|BM_SjisToUtf8_Line48|BM_Utf8ToSjis_Name)$", "conversion per character", 2.0, "us",
      lambda r: ms(r) * 1000 / per_char[r["name"].split("_median")[0].split("/")[0]]),
     (r"Update", "update", 0.2, "ms", lambda r: ms(r)),
+    (r"/draw:0$", "update (the frame without its drawing)", 0.2, "ms", lambda r: ms(r)),
     (r"^BM_CommandMenuOpenAndScroll40Rows$", "slowest frame while the menu opens and scrolls", 4.0, "ms",
      lambda r: r["frame_max_ms"]),
     (r"OpenAnd", "opening, once (no frame target)", None, "ms", lambda r: ms(r)),
