@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchPictures.h"
+#include "BenchSupport.h"
 #include "adv/AdvGame.h"
 #include "app/AppDelegate.h"
 #include "app/MoGlobalData.h"
@@ -73,13 +73,7 @@ struct AdvStage {
         if (game.getGamePhase() == adv::GamePhase::PFWAIT && !game.msgCtrl().isBusy()) game.touchBegan();
         game.update(1.0f / 60);
     }
-    void draw() {
-        auto& ctx = surface.context();
-        ctx.beginFrame();
-        scene->visit(ctx, engine::Affine{}, 255);
-        ctx.finishFrame();
-        SDL_RenderFlush(ctx.renderer());
-    }
+    void draw() { bench::drawFrame(surface, scene); }
 
     engine::HeadlessSurface surface;
     std::filesystem::path root;

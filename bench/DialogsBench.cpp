@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <filesystem>
 #include <string>
 
@@ -40,11 +42,7 @@ engine::Scene* freshScene() {
     return scene;
 }
 
-void draw(engine::HeadlessSurface& surface, engine::Scene* scene) {
-    auto& ctx = surface.context();
-    ctx.beginFrame({0, 0, 0, 255});
-    scene->visit(ctx, engine::Affine{}, 255);
-}
+void draw(engine::HeadlessSurface& surface, engine::Scene* scene) { bench::drawFrame(surface, scene); }
 
 // The settings button's cost: the panel made, its layout instanced and its
 // controls wired, and its first frame stepped and drawn (pictures cached).

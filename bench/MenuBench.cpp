@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -75,7 +77,6 @@ void BM_CommandMenuOpenAndScroll40Rows(benchmark::State& state) {
         state.SkipWithError("no headless surface");
         return;
     }
-    auto& ctx = surface.context();
     auto* director = engine::Director::getInstance();
     director->purge();
     auto* scene = engine::Scene::create();
@@ -100,9 +101,7 @@ void BM_CommandMenuOpenAndScroll40Rows(benchmark::State& state) {
         const double cpuBegin = threadCpuMs();
         queueInput();
         director->stepFrame();
-        ctx.beginFrame();
-        scene->visit(ctx, engine::Affine{}, 255);
-        SDL_RenderFlush(ctx.renderer());
+        bench::drawFrame(surface, scene);
         frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         frameCpuMs.push_back(threadCpuMs() - cpuBegin);
     };

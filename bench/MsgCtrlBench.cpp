@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <array>
 #include <filesystem>
 #include <string>
@@ -101,7 +103,6 @@ BENCHMARK(BM_MsgCtrlUpdateFullPage)->Unit(benchmark::kMicrosecond)->Repetitions(
 static void BM_MsgCtrlFrameDrawn(benchmark::State& state) {
     Window w;
     engine::HeadlessSurface surface;
-    auto& ctx = surface.context();
     const bool complete = state.range(0) == 1;
     w.newPage();
     if (complete) w.msg.cancel();
@@ -112,9 +113,7 @@ static void BM_MsgCtrlFrameDrawn(benchmark::State& state) {
             state.ResumeTiming();
         }
         w.msg.update(0);
-        ctx.beginFrame();
-        w.scene->visit(ctx, engine::Affine{}, 255);
-        SDL_RenderFlush(ctx.renderer());
+        bench::drawFrame(surface, w.scene);
     }
 }
 BENCHMARK(BM_MsgCtrlFrameDrawn)
@@ -132,7 +131,6 @@ static void BM_BackLogOpen(benchmark::State& state) {
     useGameAssets();
     Window w;
     engine::HeadlessSurface surface;
-    auto& ctx = surface.context();
     const bool drawn = state.range(0) == 1;
     AdvGame game;
     for (int e = 0; e < AdvGame::kLogEntries; ++e) {
@@ -149,9 +147,7 @@ static void BM_BackLogOpen(benchmark::State& state) {
         state.ResumeTiming();
         backLog->show(&game);
         if (drawn) {
-            ctx.beginFrame();
-            w.scene->visit(ctx, engine::Affine{}, 255);
-            SDL_RenderFlush(ctx.renderer());
+            bench::drawFrame(surface, w.scene);
         }
         state.PauseTiming();
         if (backLog->getLineCount() != 140) state.SkipWithError("the log should show 140 lines");

@@ -3,6 +3,8 @@
 // controllers' per-frame updates alone.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
@@ -55,12 +57,7 @@ struct Stage {
         engine::Director::getInstance()->purge();
         engine::AutoreleasePool::drain();
     }
-    void draw() {
-        auto& ctx = surface.context();
-        ctx.beginFrame();
-        scene->visit(ctx, engine::Affine{}, 255);
-        SDL_RenderFlush(ctx.renderer());
-    }
+    void draw() { bench::drawFrame(surface, scene); }
 };
 
 }  // namespace

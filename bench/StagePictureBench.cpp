@@ -3,7 +3,7 @@
 // the cost of one portrait composition when an expression changes.
 #include <benchmark/benchmark.h>
 
-#include "BenchPictures.h"
+#include "BenchSupport.h"
 
 #include <SDL2/SDL_image.h>
 
@@ -71,13 +71,7 @@ struct Stage {
         engine::AutoreleasePool::drain();
         std::filesystem::remove_all(root);
     }
-    void draw() {
-        auto& ctx = surface.context();
-        ctx.beginFrame();
-        scene->visit(ctx, engine::Affine{}, 255);
-        ctx.finishFrame();
-        SDL_RenderFlush(ctx.renderer());
-    }
+    void draw() { bench::drawFrame(surface, scene); }
     int compositions() const {
         int n = 0;
         for (const ChrCtrl& c : chr) n += c.getCompositionCount();

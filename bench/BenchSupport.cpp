@@ -1,10 +1,12 @@
-#include "BenchPictures.h"
+#include "BenchSupport.h"
 
 #include <SDL2/SDL_image.h>
 
 #include <cstdint>
 
+#include "engine/nodes/Scene.h"
 #include "engine/render/SdlHandles.h"
+#include "engine/window/HeadlessSurface.h"
 
 namespace bench {
 
@@ -28,6 +30,14 @@ void writePicture(const std::filesystem::path& path, int w, int h, bool figure, 
         }
     std::filesystem::create_directories(path.parent_path());
     IMG_SavePNG(s.get(), path.c_str());
+}
+
+void drawFrame(engine::HeadlessSurface& surface, engine::Scene* scene) {
+    auto& ctx = surface.context();
+    ctx.beginFrame();
+    scene->visit(ctx, engine::Affine{}, 255);
+    ctx.finishFrame();
+    SDL_RenderFlush(ctx.renderer());
 }
 
 }  // namespace bench
