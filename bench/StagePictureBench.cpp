@@ -149,3 +149,19 @@ static void BM_PortraitExpressionChange(benchmark::State& state) {
         static_cast<double>(centre.getCompositionCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PortraitExpressionChange)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Showing a new body at a position (DRC with effect 0): the old portrait's render texture goes,
+// a new one of the visible size is made and the pictures composed into it. The pictures are
+// cached; what is measured is the render texture and the composition.
+static void BM_PortraitShown(benchmark::State& state) {
+    Stage stage;
+    ChrCtrl& centre = stage.chr[1];
+    int body = 1;
+    for (auto _ : state) {
+        body = body == 1 ? 2 : 1;
+        centre.setImage(body, ChrCtrl::POSITION_CENTRE, 0);
+        centre.update(0);
+        engine::AutoreleasePool::drain();  // the frame's end: the old render texture goes
+    }
+}
+BENCHMARK(BM_PortraitShown)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

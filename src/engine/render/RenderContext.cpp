@@ -15,7 +15,7 @@ namespace {
 
 struct Registry {
     std::uint64_t nextSerial = 1;
-    std::vector<std::uint64_t> live;
+    std::vector<RenderContext*> live;
     RenderContext* current = nullptr;
 };
 
@@ -153,7 +153,7 @@ Rect worldRect(const Affine& nodeToWorld, const Rect& local) {
 
 RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas, SDL_Surface* surface)
     : renderer_(renderer), serial_(registry().nextSerial++), surface_(surface) {
-    registry().live.push_back(serial_);
+    registry().live.push_back(this);
     registry().current = this;
     Target base;
     base.texture = canvas;
@@ -168,16 +168,54 @@ RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas, SDL_Su
 
 RenderContext::~RenderContext() {
     for (auto& [rgb, texture] : solids_) SDL_DestroyTexture(texture);
+    for (const SpareTarget& spare : spareTargets_) SDL_DestroyTexture(spare.texture);
     auto& r = registry();
-    r.live.erase(std::remove(r.live.begin(), r.live.end(), serial_), r.live.end());
+    r.live.erase(std::remove(r.live.begin(), r.live.end(), this), r.live.end());
     if (r.current == this) r.current = nullptr;
 }
 
 RenderContext* RenderContext::current() { return registry().current; }
 
-bool RenderContext::isAlive(std::uint64_t serial) {
-    const auto& live = registry().live;
-    return std::find(live.begin(), live.end(), serial) != live.end();
+bool RenderContext::isAlive(std::uint64_t serial) { return forSerial(serial) != nullptr; }
+
+RenderContext* RenderContext::forSerial(std::uint64_t serial) {
+    for (RenderContext* ctx : registry().live)
+        if (ctx->serial_ == serial) return ctx;
+    return nullptr;
+}
+
+void RenderContext::keepSpareTarget(SDL_Texture* texture, int width, int height, const SDL_Rect& dirty) {
+    if (!texture) return;
+    if (spareTargets_.size() >= kMaxSpareTargets) {
+        SDL_DestroyTexture(spareTargets_.front().texture);
+        spareTargets_.erase(spareTargets_.begin());
+    }
+    spareTargets_.push_back({texture, width, height, dirty});
+}
+
+SDL_Texture* RenderContext::takeSpareTarget(int width, int height) {
+    for (auto it = spareTargets_.rbegin(); it != spareTargets_.rend(); ++it) {
+        if (it->width != width || it->height != height) continue;
+        const SpareTarget spare = *it;
+        spareTargets_.erase(std::next(it).base());
+        // Only where its last owner drew can anything be left; a whole clear of fresh
+        // memory is what reusing the texture saves.
+        const SDL_Rect whole{0, 0, width, height};
+        SDL_Rect dirty;
+        if (spare.dirty.w > 0 && spare.dirty.h > 0 && SDL_IntersectRect(&spare.dirty, &whole, &dirty)) {
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            SDL_GetRenderDrawBlendMode(renderer_, &mode);
+            SDL_SetRenderTarget(renderer_, spare.texture);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderFillRect(renderer_, &dirty);
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
+            restoreTarget();
+        }
+        return spare.texture;
+    }
+    return nullptr;
 }
 
 void RenderContext::beginFrame(Color4B clearColour) {

@@ -32,6 +32,8 @@ public:
     static RenderContext* current();
     /// Textures made for a renderer die with it; their owners ask before freeing them.
     static bool isAlive(std::uint64_t serial);
+    /// The live context of that serial, or nullptr.
+    static RenderContext* forSerial(std::uint64_t serial);
     std::uint64_t serial() const { return serial_; }
     SDL_Renderer* renderer() const { return renderer_; }
     /// Whether the renderer takes blend functions SDL has no built-in mode for.
@@ -94,6 +96,16 @@ public:
     /// Re-selects the current target and clip after someone else moved the renderer's target.
     void restoreTarget();
 
+    /// Render targets whose owners went are kept for the next target of the same size:
+    /// a new one costs milliseconds on the software renderer (its memory is fresh), and a
+    /// portrait makes one each time it changes. `dirty` (pixels, rows from the top) is all
+    /// its owner drew; only that is cleared when it is taken again. The oldest go first.
+    static constexpr std::size_t kMaxSpareTargets = 3;  // one per portrait position
+    void keepSpareTarget(SDL_Texture* texture, int width, int height, const SDL_Rect& dirty);
+    /// A kept target of that size cleared to transparent, now the caller's; nullptr if none.
+    SDL_Texture* takeSpareTarget(int width, int height);
+    std::size_t spareTargetCount() const { return spareTargets_.size(); }
+
 private:
     struct Target {
         SDL_Texture* texture = nullptr;  // nullptr: the renderer's own output
@@ -129,6 +141,13 @@ private:
     Color4B pendingClear_;
     std::vector<Target> targets_;
     std::vector<std::pair<std::uint32_t, SDL_Texture*>> solids_;  // most recently used first
+    struct SpareTarget {
+        SDL_Texture* texture;
+        int width;
+        int height;
+        SDL_Rect dirty;
+    };
+    std::vector<SpareTarget> spareTargets_;  // owned; oldest first
 };
 
 /// A box of a node (its local points) in the target's points: scale applied, size never negative.

@@ -38,6 +38,33 @@ AlphaScan scanAlpha(const SDL_Surface* s) {
     return scan;
 }
 
+// Render targets' read-back copies of the same size are handed on rather than freed: a
+// fresh 1334 x 750 copy costs its page faults again each time a portrait changes.
+constexpr std::size_t kMaxSpareCopies = 3;
+
+std::vector<SurfacePtr>& spareCopies() {
+    static auto* spares = new std::vector<SurfacePtr>();  // never destroyed: textures outlive main
+    return *spares;
+}
+
+SurfacePtr takeSpareCopy(int width, int height) {
+    auto& spares = spareCopies();
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it) {
+        if ((*it)->w != width || (*it)->h != height) continue;
+        SurfacePtr copy = std::move(*it);
+        spares.erase(std::next(it).base());
+        return copy;
+    }
+    return nullptr;
+}
+
+void keepSpareCopy(SurfacePtr copy) {
+    if (!copy) return;
+    auto& spares = spareCopies();
+    if (spares.size() >= kMaxSpareCopies) spares.erase(spares.begin());
+    spares.push_back(std::move(copy));
+}
+
 }  // namespace
 
 Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
@@ -93,12 +120,22 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
     return t;
 }
 
-Texture2D::~Texture2D() { dropTexture(); }
+Texture2D::~Texture2D() {
+    dropTexture();
+    keepSpareCopy(std::move(kept_));
+}
 
 void Texture2D::dropTexture() {
     keptValid_ = false;
     // A renderer frees its textures itself when it goes; only a live one's are ours to free.
-    if (texture_ && RenderContext::isAlive(serial_)) SDL_DestroyTexture(texture_);
+    if (texture_) {
+        if (RenderContext* ctx = RenderContext::forSerial(serial_)) {
+            if (renderTarget_)
+                ctx->keepSpareTarget(texture_, width_, height_, contentBounds_);
+            else
+                SDL_DestroyTexture(texture_);
+        }
+    }
     texture_ = nullptr;
     serial_ = 0;
 }
@@ -113,9 +150,10 @@ SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
     if (texture_ && serial_ == ctx.serial()) return texture_;
     dropTexture();
     if (renderTarget_) {
-        texture_ = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     width_, height_);
-        if (texture_) {
+        if ((texture_ = ctx.takeSpareTarget(width_, height_))) {
+            contentBounds_ = {0, 0, 0, 0};
+        } else if ((texture_ = SDL_CreateTexture(ctx.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, width_, height_))) {
             serial_ = ctx.serial();
             contentBounds_ = {0, 0, 0, 0};  // a new texture starts empty
             ctx.pushTarget(texture_, width_, height_);
@@ -138,7 +176,9 @@ void Texture2D::keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds) {
     keptValid_ = false;
     if (!renderTarget_ || !texture_ || serial_ != ctx.serial()) return;
     if (!kept_) {
-        kept_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+        // Outside `bounds` a reused copy holds old pixels, but no span reaches there.
+        if (!(kept_ = takeSpareCopy(width_, height_)))
+            kept_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!kept_) return;
     }
     SDL_Rect area{0, 0, 0, 0};

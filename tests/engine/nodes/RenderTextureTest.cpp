@@ -4,6 +4,7 @@
 
 #include "engine/RenderNodeFixture.h"
 #include "engine/nodes/LayerColor.h"
+#include "engine/render/RenderContext.h"
 
 using engine::Color4B;
 using engine::RenderTexture;
@@ -149,4 +150,93 @@ TEST_F(RenderTextureTest, ShowsItsPixelsExactlyAsAPictureWithTheSameAlphaWouldBe
     rt->end();
     auto cleared = frame();
     EXPECT_TRUE(near(pixelAt(cleared.get(), 300, 365), {30, 90, 150, 255}));
+}
+
+// A portrait's render texture goes and the next one of its size takes over its SDL texture
+// and its read-back copy: whatever the first drew must not show through the second.
+TEST_F(RenderTextureTest, TheNextTextureOfTheSameSizeStartsClear) {
+    struct Case {
+        const char* name;
+        bool colourClear;  // the first was cleared to a colour before drawing
+        bool drawnOver;    // the second draws its ring around the first one's square
+    };
+    constexpr Case kCases[] = {
+        {"drawn elsewhere", false, false},
+        {"drawn over", false, true},
+        {"after a colour clear", true, false},
+    };
+    engine::RenderContext& ctx = surface_.context();
+    Sprite* red = Sprite::create(png("red.png", 60, 60, kRed));
+    red->retain();
+    // A ring: clear inside, so that what is under it in the texture would show.
+    Sprite* blue = Sprite::create(png("ring.png", 80, 80, {0, 0, 0, 0}, 6, kBlue));
+    blue->retain();
+    constexpr Color4B kField{0, 80, 0, 255};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RenderTexture* first = RenderTexture::create(300, 200);  // covers (250,200)-(550,400)
+        first->setPosition(400, 300);
+        scene_->addChild(first);
+        if (c.colourClear)
+            first->beginWithClear(0, 1, 0, 1);
+        else
+            first->beginWithClear(0, 0, 0, 0);
+        red->setPosition(50, 50);  // (280,230)-(340,290) on the screen
+        first->render(red);
+        first->end();
+        auto shown = frame();
+        EXPECT_TRUE(near(pixelAt(shown.get(), 300, 250), kRed)) << "the first shows its square";
+        first->removeFromParent();
+        engine::AutoreleasePool::drain();
+        const std::size_t spares = ctx.spareTargetCount();
+        EXPECT_GE(spares, 1u) << "its texture is kept for the next";
+
+        RenderTexture* second = RenderTexture::create(300, 200);
+        second->setPosition(400, 300);
+        scene_->addChild(second);
+        second->begin();  // a new texture starts transparent: no clear
+        blue->setPosition(c.drawnOver ? 50 : 250, c.drawnOver ? 50 : 150);  // ring edge at x 13 or 213
+        second->render(blue);
+        second->end();
+        EXPECT_EQ(ctx.spareTargetCount(), spares - 1) << "the kept texture was taken";
+        auto f = frame(kField);
+        EXPECT_TRUE(near(pixelAt(f.get(), c.drawnOver ? 263 : 463, c.drawnOver ? 250 : 350), kBlue)) << "the ring";
+        EXPECT_TRUE(near(pixelAt(f.get(), 300, 250), kField)) << "none of the first square is left";
+        EXPECT_TRUE(near(pixelAt(f.get(), 285, 265), kField));
+        EXPECT_TRUE(near(pixelAt(f.get(), c.drawnOver ? 300 : 500, c.drawnOver ? 250 : 350), kField))
+            << "inside the ring";
+        EXPECT_TRUE(near(pixelAt(f.get(), 400, 300), kField));
+        // Fading, it is drawn from its texture, not from the copy read back.
+        second->getSprite()->setOpacity(200);
+        auto faded = frame(kField);
+        EXPECT_TRUE(near(pixelAt(faded.get(), 300, 250), kField));
+        EXPECT_TRUE(near(pixelAt(faded.get(), 400, 300), kField));
+        EXPECT_TRUE(near(pixelAt(faded.get(), c.drawnOver ? 263 : 463, c.drawnOver ? 250 : 350), {0, 16, 200, 255}, 3));
+        second->removeFromParent();
+        engine::AutoreleasePool::drain();
+    }
+    red->release();
+    blue->release();
+}
+
+TEST_F(RenderTextureTest, KeepsOnlyTheNewestFewTexturesForReuse) {
+    engine::RenderContext& ctx = surface_.context();
+    const std::size_t before = ctx.spareTargetCount();
+    for (int i = 0; i < 6; ++i) {
+        RenderTexture* rt = RenderTexture::create(64 + i, 64);
+        rt->beginWithClear(1, 0, 0, 1);
+        rt->end();
+    }
+    engine::AutoreleasePool::drain();
+    const std::size_t kept = ctx.spareTargetCount();
+    EXPECT_GT(kept, before);
+    EXPECT_LT(kept, before + 6) << "six textures gone, not all six kept";
+    RenderTexture* newest = RenderTexture::create(69, 64);
+    newest->begin();
+    newest->end();
+    EXPECT_EQ(ctx.spareTargetCount(), kept - 1) << "the newest one is reused";
+    RenderTexture* oldest = RenderTexture::create(64, 64);
+    oldest->begin();
+    oldest->end();
+    EXPECT_EQ(ctx.spareTargetCount(), kept - 1) << "the oldest one went first";
 }
