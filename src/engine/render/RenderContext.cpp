@@ -193,6 +193,32 @@ void RenderContext::keepSpareTarget(SDL_Texture* texture, int width, int height,
     spareTargets_.push_back({texture, width, height, dirty});
 }
 
+bool RenderContext::prepareSpareTarget(int width, int height, std::size_t wanted) {
+    if (width <= 0 || height <= 0) return false;
+    const auto sameSize = [&](const SpareTarget& s) { return s.width == width && s.height == height; };
+    const auto have = static_cast<std::size_t>(std::count_if(spareTargets_.begin(), spareTargets_.end(), sameSize));
+    if (have >= std::min(wanted, kMaxSpareTargets)) return false;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) return false;
+    // Cleared now, so that its memory is touched here and not in the frame that uses it.
+    clearTargetArea(texture, SDL_Rect{0, 0, width, height});
+    keepSpareTarget(texture, width, height, SDL_Rect{0, 0, 0, 0});
+    return true;
+}
+
+void RenderContext::clearTargetArea(SDL_Texture* texture, const SDL_Rect& area) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    SDL_SetRenderTarget(renderer_, texture);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    restoreTarget();
+}
+
 SDL_Texture* RenderContext::takeSpareTarget(int width, int height) {
     for (auto it = spareTargets_.rbegin(); it != spareTargets_.rend(); ++it) {
         if (it->width != width || it->height != height) continue;
@@ -202,17 +228,8 @@ SDL_Texture* RenderContext::takeSpareTarget(int width, int height) {
         // memory is what reusing the texture saves.
         const SDL_Rect whole{0, 0, width, height};
         SDL_Rect dirty;
-        if (spare.dirty.w > 0 && spare.dirty.h > 0 && SDL_IntersectRect(&spare.dirty, &whole, &dirty)) {
-            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-            SDL_GetRenderDrawBlendMode(renderer_, &mode);
-            SDL_SetRenderTarget(renderer_, spare.texture);
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-            SDL_RenderFillRect(renderer_, &dirty);
-            SDL_SetRenderDrawBlendMode(renderer_, mode);
-            restoreTarget();
-        }
+        if (spare.dirty.w > 0 && spare.dirty.h > 0 && SDL_IntersectRect(&spare.dirty, &whole, &dirty))
+            clearTargetArea(spare.texture, dirty);
         return spare.texture;
     }
     return nullptr;

@@ -105,6 +105,10 @@ public:
     /// A kept target of that size cleared to transparent, now the caller's; nullptr if none.
     SDL_Texture* takeSpareTarget(int width, int height);
     std::size_t spareTargetCount() const { return spareTargets_.size(); }
+    /// Makes one spare target of that size ahead of need, if fewer than `wanted` (at most
+    /// kMaxSpareTargets) are kept: a caller that knows textures are coming pays in a quiet
+    /// frame, one texture per call. True when it made one.
+    bool prepareSpareTarget(int width, int height, std::size_t wanted);
 
 private:
     struct Target {
@@ -131,6 +135,8 @@ private:
     bool brightenIntoSurface(const SDL_FRect* rects, std::size_t count, Color4B colour, BlendFunc blend);
     /// A design-sized opaque texture of one colour, for fast translucent fills on the software renderer.
     SDL_Texture* solidTexture(Color4B colour);
+    /// Makes the area of a render target transparent, whatever target is current.
+    void clearTargetArea(SDL_Texture* texture, const SDL_Rect& area);
 
     SDL_Renderer* renderer_;
     std::uint64_t serial_;

@@ -240,3 +240,23 @@ TEST_F(RenderTextureTest, KeepsOnlyTheNewestFewTexturesForReuse) {
     oldest->end();
     EXPECT_EQ(ctx.spareTargetCount(), kept - 1) << "the oldest one went first";
 }
+
+TEST_F(RenderTextureTest, SpareTexturesMadeAheadAreTakenByTheNextOfTheirSize) {
+    engine::RenderContext& ctx = surface_.context();
+    const std::size_t before = ctx.spareTargetCount();
+    EXPECT_TRUE(ctx.prepareSpareTarget(120, 90, 2));
+    EXPECT_TRUE(ctx.prepareSpareTarget(120, 90, 2));
+    EXPECT_FALSE(ctx.prepareSpareTarget(120, 90, 2)) << "two wanted, two there";
+    EXPECT_FALSE(ctx.prepareSpareTarget(0, 90, 2));
+    EXPECT_EQ(ctx.spareTargetCount(), before + 2) << "one made per call";
+
+    RenderTexture* rt = RenderTexture::create(120, 90);
+    rt->setPosition(200, 200);
+    scene_->addChild(rt);
+    rt->begin();
+    rt->end();
+    EXPECT_EQ(ctx.spareTargetCount(), before + 1);
+    rt->getSprite()->setOpacity(200);  // drawn from the texture itself
+    auto f = frame({0, 80, 0, 255});
+    EXPECT_TRUE(near(pixelAt(f.get(), 200, 200), {0, 80, 0, 255})) << "it starts transparent";
+}
