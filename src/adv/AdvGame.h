@@ -65,6 +65,10 @@ public:
     /// loop that shows and clears a picture would otherwise decode it on every
     /// round, each copy held until the frame ends.
     static constexpr int kPictureLoadsPerFrame = 32;
+    /// Files one frame's instructions may look for in vain before the loop yields: each
+    /// miss tries every search path, and a loop showing a missing picture would otherwise
+    /// spend seconds a frame on the disk.
+    static constexpr int kMissingFilesPerFrame = 64;
 
     AdvGame();
     ~AdvGame();

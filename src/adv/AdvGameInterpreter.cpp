@@ -3,6 +3,7 @@
 #include "adv/ExprOps.h"
 #include "adv/OpcodeTable.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
@@ -112,6 +113,8 @@ void AdvGame::script_exec() {
     savedThisFrame_ = false;
     const auto* textures = engine::TextureCache::getInstance();
     const std::uint64_t loadsBefore = textures->getLoadCount();
+    const auto* files = engine::FileUtils::getInstance();
+    const std::uint64_t missesBefore = files->getMissCount();
     while (phase_ == adv::GamePhase::SCRIPT) {
         if (budget-- <= 0) {
             MK_LOG("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
@@ -138,6 +141,11 @@ void AdvGame::script_exec() {
         if (textures->getLoadCount() - loadsBefore >= static_cast<std::uint64_t>(kPictureLoadsPerFrame)) {
             MK_LOG("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
                    kPictureLoadsPerFrame, static_cast<unsigned>(pc_));
+            return;
+        }
+        if (files->getMissCount() - missesBefore >= static_cast<std::uint64_t>(kMissingFilesPerFrame)) {
+            MK_LOG("# script: %d files not found without a wait in one frame, paused at $%08x until the next frame",
+                   kMissingFilesPerFrame, static_cast<unsigned>(pc_));
             return;
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "platform/VibrateManager.h"
 #include "stage/ConfigLayer.h"
@@ -59,6 +60,23 @@ TEST_F(AdvGameStageTest, ALoopShowingAndClearingAPictureDecodesABoundedNumberAFr
     frame();
     EXPECT_GT(flag(0), firstFrame) << "the loop goes on in the next frame";
     EXPECT_LE(flag(0), firstFrame + AdvGame::kPictureLoadsPerFrame);
+}
+
+TEST_F(AdvGameStageTest, ALoopShowingAMissingPictureLooksForABoundedNumberOfFilesAFrame) {
+    const auto* files = engine::FileUtils::getInstance();
+    // Background 77 and portrait 77 exist in no search path.
+    load("loop:\nDRB 77, 0, 0, 0\nDRC 77, 1, 0\nADD F[0], 1\nGOTO loop\n");
+    const std::uint64_t before = files->getMissCount();
+    frame();
+    const std::uint64_t misses = files->getMissCount() - before;
+    EXPECT_GE(misses, static_cast<std::uint64_t>(AdvGame::kMissingFilesPerFrame));
+    EXPECT_LT(misses, static_cast<std::uint64_t>(AdvGame::kMissingFilesPerFrame) + 4)
+        << "the frame ends on the instruction that reaches the bound";
+    EXPECT_GT(flag(0), 0);
+    EXPECT_EQ(logStartingWith("# script: 64 files not found without a wait in one frame").size(), 1u);
+    const int firstFrame = flag(0);
+    frame();
+    EXPECT_GT(flag(0), firstFrame) << "the loop goes on in the next frame";
 }
 
 TEST_F(AdvGameStageTest, ATapWhileTypingShowsThePageAndTheNextTapEndsItInThatFrame) {

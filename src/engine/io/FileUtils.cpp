@@ -80,7 +80,11 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPa
 
 std::string FileUtils::findExisting(const std::string& name, bool wantDirectory) const {
     if (name.empty()) return "";
-    if (isAbsolute(name)) return statIs(name, wantDirectory) ? name : "";
+    if (isAbsolute(name)) {
+        if (statIs(name, wantDirectory)) return name;
+        ++misses_;
+        return "";
+    }
     for (const auto& searchPath : searchPaths_) {
         std::string base = isAbsolute(searchPath) ? withSlash(searchPath)
                                                   : resourceRoot_ + withSlash(searchPath);
@@ -88,7 +92,9 @@ std::string FileUtils::findExisting(const std::string& name, bool wantDirectory)
         if (statIs(candidate, wantDirectory)) return candidate;
     }
     std::string candidate = resourceRoot_ + name;
-    return statIs(candidate, wantDirectory) ? candidate : "";
+    if (statIs(candidate, wantDirectory)) return candidate;
+    ++misses_;
+    return "";
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {

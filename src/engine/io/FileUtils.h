@@ -3,6 +3,7 @@
 // reading, existence tests, folder creation, the writable data folder and
 // crash-safe writes.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     /// Regular files and folders, found the way fullPathForFilename finds them.
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& name) const;
+    /// Lookups that found nothing since start, each having tried every search path; for
+    /// callers that bound how much disk a loop may touch in one frame.
+    std::uint64_t getMissCount() const { return misses_; }
 
     /// Creates the folder and every missing parent; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;
@@ -72,6 +76,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
     WriteFault writeFault_ = WriteFault::None;
+    mutable std::uint64_t misses_ = 0;
 };
 
 }  // namespace engine
