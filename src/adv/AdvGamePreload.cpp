@@ -63,10 +63,13 @@ int AdvGame::preloadAhead() {
             if (!files->isFileExist(file)) file = bg_.getBgFileName(number, "png");
             if (preload(file)) ++pictures;
         } else if (ins.opcode == op::DRC && ins.operands.size() >= 2 && isSlot(ins.operands[1].value)) {
+            // A new portrait is drawn with the blank expression over it.
             if (preload(chr_[0].getChFileName(ins.operands[0].value))) ++pictures;
-        } else if (ins.opcode == op::EXP && ins.operands.size() >= 2 && ins.operands[0].value != 0 &&
-                   isSlot(ins.operands[1].value)) {
-            if (preload(chr_[0].getChFileName(ins.operands[0].value))) ++pictures;
+            if (pictures < kLookAheadPictures && preload(ChrCtrl::kNoExpressionFile)) ++pictures;
+        } else if (ins.opcode == op::EXP && ins.operands.size() >= 2 && isSlot(ins.operands[1].value)) {
+            const int expression = ins.operands[0].value;
+            if (preload(expression != 0 ? chr_[0].getChFileName(expression) : ChrCtrl::kNoExpressionFile))
+                ++pictures;
         }
         address += ins.length;
     }

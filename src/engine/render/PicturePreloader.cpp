@@ -45,6 +45,12 @@ bool PicturePreloader::contains(const std::string& key) const {
     return jobs_.count(key) != 0;
 }
 
+bool PicturePreloader::isReady(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = jobs_.find(key);
+    return it != jobs_.end() && it->second.state == State::Ready;
+}
+
 std::size_t PicturePreloader::pendingCount() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();

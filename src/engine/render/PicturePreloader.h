@@ -48,6 +48,8 @@ public:
     /// key is already pending or kMaxPending pictures are.
     bool request(const std::string& key, const std::string& file, std::vector<unsigned char> bytes);
     bool contains(const std::string& key) const;
+    /// The key's picture is decoded and waits to be claimed.
+    bool isReady(const std::string& key) const;
     std::size_t pendingCount() const;
     /// Takes the key's picture: waits for a decode under way, decodes a still queued
     /// one on this thread. False when the key is not pending.

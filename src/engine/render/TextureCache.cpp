@@ -72,6 +72,10 @@ bool TextureCache::isPreloading(const std::string& file) const {
     return preloader_.contains(file) || preloader_.contains(FileUtils::getInstance()->fullPathForFilename(file));
 }
 
+bool TextureCache::isPreloadReady(const std::string& file) const {
+    return preloader_.isReady(file) || preloader_.isReady(FileUtils::getInstance()->fullPathForFilename(file));
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     if (it == textures_.end()) it = textures_.find(FileUtils::getInstance()->fullPathForFilename(file));

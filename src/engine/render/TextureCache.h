@@ -27,6 +27,8 @@ public:
     void preload(const std::string& file);
     /// A preload of the file (name or full path) is queued, decoding or waiting to be claimed.
     bool isPreloading(const std::string& file) const;
+    /// A preload of the file is decoded and waits to be claimed.
+    bool isPreloadReady(const std::string& file) const;
     std::size_t getPreloadCount() const { return preloader_.pendingCount(); }
     /// Drops every preload and joins the worker (tests, shutdown); preload starts it again.
     void stopPreloading();
