@@ -194,8 +194,10 @@ public:
     /// Starts decoding (TextureCache::preload) the pictures that DRB, DRC and EXP
     /// show in the straight-line code from the program counter on, up to the
     /// first branch, call, return, menu or end, following GOTO. Only reads the
-    /// script. Returns how many preloads it started. Called when the script
-    /// stops to wait and when a chapter's script is loaded.
+    /// script; looks at most kLookAheadInstructions ahead and as far as
+    /// kLookAheadPictures pictures that are not cached. Returns how many preloads
+    /// it started. Called when the script stops to wait and when a chapter's
+    /// script is loaded.
     int preloadAhead();
     /// A touch began on the stage since the last frame (the touch listener's job).
     void touchBegan() { touchNow_ = 1; }

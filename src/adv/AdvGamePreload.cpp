@@ -34,10 +34,16 @@ int AdvGame::preloadAhead() {
     if (pc_ < kCodeStart || static_cast<std::size_t>(pc_) >= size) return 0;
     auto* cache = engine::TextureCache::getInstance();
     auto* files = engine::FileUtils::getInstance();
+    // The horizon counts the pictures ahead that are not cached, started now or
+    // before, so that looking again from the same place reaches no further.
+    int started = 0;
     const auto preload = [&](const std::string& file) {
-        if (cache->getTextureForKey(file) || cache->isPreloading(file)) return false;
+        if (cache->getTextureForKey(file)) return false;
+        if (cache->isPreloading(file)) return true;
         cache->preload(file);
-        return cache->isPreloading(file);
+        if (!cache->isPreloading(file)) return false;  // missing, unreadable, or no room
+        ++started;
+        return true;
     };
 
     adv::DecodedInstruction ins;  // its own: decoded_ belongs to the instruction being executed
@@ -73,5 +79,5 @@ int AdvGame::preloadAhead() {
         }
         address += ins.length;
     }
-    return pictures;
+    return started;
 }
