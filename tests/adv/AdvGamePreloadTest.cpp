@@ -69,6 +69,8 @@ struct Walk {
     std::vector<int> notPreloaded;  // portraits the walk must not reach
 };
 
+void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
+
 class PreloadWalk : public AdvGamePreloadTest, public ::testing::WithParamInterface<Walk> {};
 
 TEST_P(PreloadWalk, StopsWhereTheWayOnDependsOnTheRun) {

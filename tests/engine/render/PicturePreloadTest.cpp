@@ -61,7 +61,9 @@ protected:
     TextureCache* cache_ = TextureCache::getInstance();
     testing_support::ScopedFileLookup lookup_;
     testing_support::ScopedLogCapture log_;
-    std::string dir_ = rendertest::tempDir("PicturePreload");
+    // One folder a test: CTest runs the cases in parallel processes.
+    std::string dir_ = rendertest::tempDir(std::string("PicturePreload.") +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 // ---- a preloaded picture is the one a direct load gives ------------------------
@@ -117,6 +119,8 @@ struct BadFile {
     const char* bytes;  // nullptr: the file does not exist
 };
 
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
+
 class PreloadOfABadFile : public PicturePreload, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(PreloadOfABadFile, LogsTheDirectLoadsLineWhenClaimed) {
@@ -156,6 +160,8 @@ struct Purge {
     const char* name;
     std::function<void(TextureCache*, const std::string& file, const std::string& full)> run;
 };
+
+void PrintTo(const Purge& purge, std::ostream* os) { *os << purge.name; }
 
 class PurgeDuringAPreload : public PicturePreload, public ::testing::WithParamInterface<Purge> {};
 
