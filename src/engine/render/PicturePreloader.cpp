@@ -35,7 +35,18 @@ bool PicturePreloader::request(const std::string& key, const std::string& file, 
         queue_.emplace_back(key, job.id);
         stopping_ = false;
     }
-    if (!worker_.joinable()) worker_ = std::thread(&PicturePreloader::run, this);
+    if (!worker_) {
+        worker_ = SDL_CreateThread(
+            [](void* self) {
+                static_cast<PicturePreloader*>(self)->run();
+                return 0;
+            },
+            "picture preload", this);
+        if (!worker_) {
+            // No thread: the request stays queued and its claim decodes it on the main thread.
+            return true;
+        }
+    }
     workQueued_.notify_one();
     return true;
 }
@@ -99,7 +110,8 @@ void PicturePreloader::stop() {
         queue_.clear();
     }
     workQueued_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    if (worker_) SDL_WaitThread(worker_, nullptr);
+    worker_ = nullptr;
 }
 
 void PicturePreloader::run() {

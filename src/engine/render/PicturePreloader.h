@@ -3,13 +3,14 @@
 // so that frame only wraps the finished pixels in a texture. The texture cache
 // owns it and is its only user, on the main thread; the worker touches no
 // renderer, no file lookup and no log.
+#include <SDL2/SDL_thread.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,7 +80,9 @@ private:
     std::deque<std::pair<std::string, std::uint64_t>> queue_;  // keys and ids in request order
     std::uint64_t nextId_ = 1;
     bool stopping_ = false;
-    std::thread worker_;
+    // An SDL thread rather than std::thread: SDL frees the per-thread error text
+    // that SDL_image sets when such a thread ends.
+    SDL_Thread* worker_ = nullptr;
 };
 
 }  // namespace engine
