@@ -1,6 +1,7 @@
 // The stage's pictures on the headless surface: a frame with a background half way
 // through a cross-fade and three portraits, the controllers' per-frame updates, and
-// the cost of one portrait composition when an expression changes.
+// the cost of one portrait composition when an expression changes, and three
+// portraits started in one frame with cold and with preloaded pictures.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/MoGlobalData.h"
 #include "engine/base/AutoreleasePool.h"
@@ -165,3 +167,39 @@ static void BM_PortraitShown(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PortraitShown)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Three portraits started in one frame (what three DRC do), their pictures cold
+// (preloaded:0, decoded in the frame) or decoded ahead by the preloader
+// (preloaded:1, the frame only claims them). Clearing the portraits and waiting
+// for the preloads are left out of the time; counter "loadsInFrame" is the
+// pictures the timed part decoded.
+static void BM_ThreePortraitsStarted(benchmark::State& state) {
+    Stage stage;
+    auto* cache = engine::TextureCache::getInstance();
+    const bool preloaded = state.range(0) != 0;
+    std::uint64_t loadsInFrame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (ChrCtrl& c : stage.chr) c.clearImage(0, true);  // purges body and expression pictures
+        engine::AutoreleasePool::drain();
+        if (preloaded) {
+            for (int i = 1; i <= 3; ++i) cache->preload(stage.chr[0].getChFileName(i));
+            for (int i = 1; i <= 3; ++i)
+                while (!cache->isPreloadReady(stage.chr[0].getChFileName(i))) std::this_thread::yield();
+        }
+        const std::uint64_t before = cache->getLoadCount();
+        state.ResumeTiming();
+        for (int i = 0; i < 3; ++i) stage.chr[static_cast<std::size_t>(i)].setImage(i + 1, i, 0);
+        state.PauseTiming();
+        loadsInFrame += cache->getLoadCount() - before;
+        state.ResumeTiming();
+    }
+    state.counters["loadsInFrame"] = static_cast<double>(loadsInFrame) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ThreePortraitsStarted)
+    ->ArgName("preloaded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

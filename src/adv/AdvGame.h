@@ -8,6 +8,7 @@
 //   AdvGamePresentation.cpp  text, pictures, sound and save-point opcodes, overlays
 //   AdvGameChoices.cpp       the menu opcodes and the menus' results
 //   AdvGamePhases.cpp        game phases and the per-frame update
+//   AdvGamePreload.cpp       decoding the pictures of the instructions ahead
 //   AdvGameStage.cpp         preparing the stage, touches, buttons, settings requests
 //   AdvGameTextLog.cpp       the ring of recent pages
 //   AdvGameSnapshot.cpp      the story's save snapshot
@@ -69,6 +70,10 @@ public:
     /// miss tries every search path, and a loop showing a missing picture would otherwise
     /// spend seconds a frame on the disk.
     static constexpr int kMissingFilesPerFrame = 64;
+
+    /// How far preloadAhead looks: instructions walked, pictures preloaded.
+    static constexpr int kLookAheadInstructions = 256;
+    static constexpr int kLookAheadPictures = 6;
 
     AdvGame();
     ~AdvGame();
@@ -191,6 +196,14 @@ public:
     void pushGamePhase(int phase);
     void popGamePhase();
     void setPhaseScript() { phase_ = adv::GamePhase::SCRIPT; }
+    /// Starts decoding (TextureCache::preload) the pictures that DRB, DRC and EXP
+    /// show in the straight-line code from the program counter on, up to the
+    /// first branch, call, return, menu or end, following GOTO. Only reads the
+    /// script; looks at most kLookAheadInstructions ahead and as far as
+    /// kLookAheadPictures pictures that are not cached. Returns how many preloads
+    /// it started. Called when the script stops to wait and when a chapter's
+    /// script is loaded.
+    int preloadAhead();
     /// A touch began on the stage since the last frame (the touch listener's job).
     void touchBegan() { touchNow_ = 1; }
     void setAutoPlay(bool on) { autoPlay_ = on; }

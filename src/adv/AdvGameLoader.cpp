@@ -178,12 +178,14 @@ void AdvGame::prepareScript(int number) {
     scriptNumber_ = number;
     loadScriptData();
     resetExecution();
+    preloadAhead();
 }
 
 void AdvGame::prepareScript(std::vector<unsigned char> bytes, std::string name, int number) {
     scriptNumber_ = number;
     loadScriptBytes(std::move(bytes), std::move(name));
     resetExecution();
+    preloadAhead();
 }
 
 void AdvGame::restartScript() {
@@ -201,4 +203,5 @@ void AdvGame::changeScript(int number) {
     // file's address would miss it, or start smoking on an unrelated CALL.
     smokeAddress_ = getAddressBySaveTag(kSmokeTag);
     restartScript();
+    preloadAhead();
 }

@@ -59,7 +59,13 @@ void AdvGame::update(float dt) {
         break;
     default: break;
     }
-    if (resumesInTheSameFrame(served) && phase_ == GamePhase::SCRIPT) script_exec();
+    const bool resumed = resumesInTheSameFrame(served) && phase_ == GamePhase::SCRIPT;
+    if (resumed) script_exec();
+    // The script stopped to wait, or a menu's answer starts it next frame: decode
+    // what it shows next while the stage waits.
+    const bool ranScript = served == GamePhase::SCRIPT || resumed;
+    if ((ranScript && resumesInTheSameFrame(phase_)) || (!ranScript && phase_ == GamePhase::SCRIPT))
+        preloadAhead();
 
     if (phase_ != lastLoggedPhase_) {
         previousPhase_ = lastLoggedPhase_;

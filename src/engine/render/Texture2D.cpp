@@ -67,18 +67,15 @@ void keepSpareCopy(SurfacePtr copy) {
 
 }  // namespace
 
-Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
-    if (!surface) return nullptr;
+Texture2D::Pixels Texture2D::preparePixels(SurfacePtr surface) {
+    Pixels out;
+    if (!surface) return out;
     // A picture without alpha (a JPEG) is opaque throughout: kept as RGB888 in one pass.
     if (SurfacePtr rgb = rgb24ToRgb888(surface.get())) {
-        auto* t = new Texture2D();
-        t->width_ = rgb->w;
-        t->height_ = rgb->h;
-        t->opaque_ = true;
-        t->contentBounds_ = {0, 0, rgb->w, rgb->h};
-        t->surface_ = std::move(rgb);
-        t->autorelease();
-        return t;
+        out.opaque = true;
+        out.contentBounds = {0, 0, rgb->w, rgb->h};
+        out.surface = std::move(rgb);
+        return out;
     }
     SurfacePtr pixels;
     if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
@@ -86,25 +83,40 @@ Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
     else if (!(pixels = abgr8888ToArgb8888(surface.get())))
         pixels = toArgb8888(surface.get());
     if (!pixels) {
-        MK_LOG("texture: cannot convert pixels: %s", SDL_GetError());
-        return nullptr;
+        // SDL keeps its error text per thread: taken here, logged by whoever makes the texture.
+        out.failure = std::string("texture: cannot convert pixels: ") + SDL_GetError();
+        return out;
     }
-    auto* t = new Texture2D();
-    t->width_ = pixels->w;
-    t->height_ = pixels->h;
     SDL_LockSurface(pixels.get());
     const AlphaScan scan = scanAlpha(pixels.get());
     SDL_UnlockSurface(pixels.get());
-    t->opaque_ = scan.opaque;
-    t->contentBounds_ = scan.bounds;
+    out.opaque = scan.opaque;
+    out.contentBounds = scan.bounds;
     if (scan.opaque) {
         // Without an alpha channel the software renderer fades by opacity on its fast path.
         if (SurfacePtr rgb{SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_RGB888, 0)})
             pixels = std::move(rgb);
     }
-    t->surface_ = std::move(pixels);
+    out.surface = std::move(pixels);
+    return out;
+}
+
+Texture2D* Texture2D::createWithPixels(Pixels pixels) {
+    if (!pixels.surface) return nullptr;
+    auto* t = new Texture2D();
+    t->width_ = pixels.surface->w;
+    t->height_ = pixels.surface->h;
+    t->opaque_ = pixels.opaque;
+    t->contentBounds_ = pixels.contentBounds;
+    t->surface_ = std::move(pixels.surface);
     t->autorelease();
     return t;
+}
+
+Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
+    Pixels pixels = preparePixels(std::move(surface));
+    if (!pixels.failure.empty()) MK_LOG("%s", pixels.failure.c_str());
+    return createWithPixels(std::move(pixels));
 }
 
 Texture2D* Texture2D::createRenderTarget(int width, int height) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/AlphaBlend.h"
@@ -20,6 +21,19 @@ class Texture2D : public Ref {
 public:
     /// Takes the pixels (converted to ARGB8888). nullptr for a null surface. Autoreleased.
     static Texture2D* createWithSurface(SurfacePtr surface);
+    /// A decoded picture converted and scanned, ready to become a texture. Making it
+    /// touches no renderer and writes no log, so a worker thread can make it.
+    struct Pixels {
+        SurfacePtr surface;  // ARGB8888, or RGB888 when opaque; null when there is none
+        bool opaque = false;
+        SDL_Rect contentBounds{0, 0, 0, 0};
+        std::string failure;  // the log line of a failed conversion, empty otherwise
+    };
+    /// The first half of createWithSurface: the conversion and the alpha scan.
+    static Pixels preparePixels(SurfacePtr surface);
+    /// The second half (main thread): the texture of prepared pixels, nullptr when
+    /// they have no surface (a failure is the caller's to log). Autoreleased.
+    static Texture2D* createWithPixels(Pixels pixels);
     /// A texture that render textures draw into, cleared to transparent. Autoreleased.
     static Texture2D* createRenderTarget(int width, int height);
     ~Texture2D() override;

@@ -7,9 +7,17 @@
 
 namespace engine {
 
-SurfacePtr loadPicture(const std::string& file, const std::string& fullPath) {
+namespace {
+
+void startImageLibrary() {
     static const bool started = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
     (void)started;
+}
+
+}  // namespace
+
+SurfacePtr loadPicture(const std::string& file, const std::string& fullPath) {
+    startImageLibrary();
     if (fullPath.empty()) {
         MK_LOG("texture: picture \"%s\" not found", file.c_str());
         return nullptr;
@@ -19,13 +27,9 @@ SurfacePtr loadPicture(const std::string& file, const std::string& fullPath) {
         MK_LOG("texture: picture \"%s\" cannot be read (%s)", file.c_str(), fullPath.c_str());
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    if (!decoded) {
-        MK_LOG("texture: picture \"%s\" cannot be decoded (%s): %s", file.c_str(), fullPath.c_str(),
-               IMG_GetError());
-        return nullptr;
-    }
+    std::string failure;
+    SurfacePtr decoded = decodePictureBytes(file, fullPath, bytes, failure);
+    if (!decoded) MK_LOG("%s", failure.c_str());
     return decoded;
 }
 
@@ -36,13 +40,40 @@ TextureCache* TextureCache::getInstance() {
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(file);
-    if (!full.empty())
+    if (!full.empty()) {
         if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
+        if (DecodedPicture picture; preloader_.claim(full, picture)) {
+            // Counted when the preload was taken on; logged now, as a direct load logs.
+            if (!picture.failure.empty()) MK_LOG("%s", picture.failure.c_str());
+            Texture2D* texture = Texture2D::createWithPixels(std::move(picture.pixels));
+            if (texture) textures_.emplace(full, texture);
+            return texture;
+        }
+    }
     Texture2D* texture = Texture2D::createWithSurface(loadPicture(file, full));
     if (!texture) return nullptr;
     ++loads_;
     textures_.emplace(full, texture);
     return texture;
+}
+
+void TextureCache::preload(const std::string& file) {
+    startImageLibrary();  // on this thread, before the worker decodes
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    // A missing or unreadable file is left to addImage, which logs it.
+    if (full.empty() || textures_.count(full) != 0 || preloader_.contains(full)) return;
+    if (preloader_.pendingCount() >= PicturePreloader::kMaxPending) return;
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(full);
+    if (bytes.empty()) return;
+    if (preloader_.request(full, file, std::move(bytes))) ++loads_;
+}
+
+bool TextureCache::isPreloading(const std::string& file) const {
+    return preloader_.contains(file) || preloader_.contains(FileUtils::getInstance()->fullPathForFilename(file));
+}
+
+bool TextureCache::isPreloadReady(const std::string& file) const {
+    return preloader_.isReady(file) || preloader_.isReady(FileUtils::getInstance()->fullPathForFilename(file));
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
@@ -61,10 +92,17 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& file) {
-    if (textures_.erase(file) == 0) textures_.erase(FileUtils::getInstance()->fullPathForFilename(file));
+    // A preload of the file goes too: the picture must not come back from it.
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    preloader_.drop(file);
+    if (!full.empty()) preloader_.drop(full);
+    if (textures_.erase(file) == 0) textures_.erase(full);
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    preloader_.dropAll();
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -74,5 +112,7 @@ void TextureCache::removeUnusedTextures() {
             ++it;
     }
 }
+
+void TextureCache::stopPreloading() { preloader_.stop(); }
 
 }  // namespace engine

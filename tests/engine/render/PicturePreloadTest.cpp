@@ -1,0 +1,237 @@
+// Pictures decoded on the worker thread ahead of addImage: the same texture as a
+// direct load, counted once, failures logged at claim time as a direct load
+// logs them, purges that leave nothing behind, and the bound on waiting ones.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "engine/RenderTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "support/ScopedState.h"
+
+using engine::TextureCache;
+
+namespace {
+
+struct Shown {
+    int w = 0, h = 0;
+    bool opaque = false;
+    SDL_Rect bounds{0, 0, 0, 0};
+    std::uint64_t hash = 0;
+};
+
+Shown shown(const engine::Texture2D* t) {
+    return {t->getPixelsWide(), t->getPixelsHigh(), t->isOpaque(), t->getContentBounds(),
+            rendertest::pixelHash(t->surface())};
+}
+
+std::vector<std::string> textureLines() {
+    std::vector<std::string> lines;
+    for (const auto& line : engine::Log::captured())
+        if (line.rfind("texture:", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+class PicturePreload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cache_->removeAllTextures();
+        engine::FileUtils::getInstance()->setSearchPaths({dir_, MIROKAN_BINARY_DIR "/assets"});
+    }
+    void TearDown() override {
+        cache_->removeAllTextures();
+        engine::AutoreleasePool::drain();
+    }
+    /// Until the worker has decoded the file (it gives up after 10 s, which fails the test).
+    void waitUntilReady(const std::string& file) const {
+        for (int i = 0; i < 10000 && !cache_->isPreloadReady(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(cache_->isPreloadReady(file)) << file;
+    }
+    void writeBytes(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    }
+
+    TextureCache* cache_ = TextureCache::getInstance();
+    testing_support::ScopedFileLookup lookup_;
+    testing_support::ScopedLogCapture log_;
+    // One folder a test: CTest runs the cases in parallel processes.
+    std::string dir_ = rendertest::tempDir(std::string("PicturePreload.") +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+// ---- a preloaded picture is the one a direct load gives ------------------------
+
+class PreloadedPicture : public PicturePreload, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PreloadedPicture, IsTheDirectLoadsPictureAndCountsOnce) {
+    if (std::string(GetParam()) == "framed.png")
+        rendertest::writeTestPng(dir_, "framed.png", 40, 30, {200, 40, 40, 255}, 5, {0, 0, 0, 0});
+    const std::string file = GetParam();
+    engine::Texture2D* direct = cache_->addImage(file);
+    ASSERT_NE(direct, nullptr);
+    const Shown expected = shown(direct);
+    cache_->removeAllTextures();
+    engine::AutoreleasePool::drain();
+
+    const std::uint64_t before = cache_->getLoadCount();
+    cache_->preload(file);
+    EXPECT_TRUE(cache_->isPreloading(file));
+    EXPECT_EQ(cache_->getLoadCount(), before + 1) << "counted when taken on";
+    engine::Texture2D* claimed = cache_->addImage(file);  // waits for the decode if need be
+    ASSERT_NE(claimed, nullptr);
+    EXPECT_FALSE(cache_->isPreloading(file));
+    EXPECT_EQ(cache_->getLoadCount(), before + 1) << "claiming is not a second load";
+    const Shown got = shown(claimed);
+    EXPECT_EQ(got.w, expected.w);
+    EXPECT_EQ(got.h, expected.h);
+    EXPECT_EQ(got.opaque, expected.opaque);
+    EXPECT_TRUE(SDL_RectEquals(&got.bounds, &expected.bounds));
+    EXPECT_EQ(got.hash, expected.hash);
+    EXPECT_EQ(cache_->addImage(file), claimed);
+    cache_->preload(file);
+    EXPECT_FALSE(cache_->isPreloading(file)) << "a cached picture is not preloaded";
+    EXPECT_EQ(cache_->getLoadCount(), before + 1);
+    EXPECT_TRUE(textureLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PreloadedPicture,
+                         ::testing::Values("framed.png", "Assets/c020/images/ch/ch01.png",
+                                           "Assets/c020/images/bg/bg01.jpg"),
+                         [](const auto& info) {
+                             const std::string name = info.param;
+                             if (name == "framed.png") return std::string("TransparentFrame");
+                             return name.find(".jpg") != std::string::npos ? std::string("Background")
+                                                                           : std::string("Portrait");
+                         });
+
+// ---- failures are logged when claimed, as a direct load logs them -----------------
+
+struct BadFile {
+    const char* name;
+    const char* file;
+    const char* bytes;  // nullptr: the file does not exist
+};
+
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
+
+class PreloadOfABadFile : public PicturePreload, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(PreloadOfABadFile, LogsTheDirectLoadsLineWhenClaimed) {
+    const BadFile& bad = GetParam();
+    if (bad.bytes) writeBytes(bad.file, bad.bytes);
+    EXPECT_EQ(cache_->addImage(bad.file), nullptr);
+    const std::vector<std::string> direct = textureLines();
+    ASSERT_EQ(direct.size(), 1u);
+    engine::Log::clearCaptured();
+
+    cache_->preload(bad.file);
+    if (bad.bytes) {
+        EXPECT_TRUE(cache_->isPreloading(bad.file));
+        waitUntilReady(bad.file);
+    } else {
+        EXPECT_FALSE(cache_->isPreloading(bad.file)) << "a missing file is left to addImage";
+    }
+    EXPECT_TRUE(textureLines().empty()) << "nothing is logged before the claim";
+    EXPECT_EQ(cache_->addImage(bad.file), nullptr);
+    EXPECT_EQ(textureLines(), direct);
+    EXPECT_EQ(cache_->getTextureCount(), 0u);
+    EXPECT_FALSE(cache_->isPreloading(bad.file));
+    if (bad.bytes) {
+        EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(bad.file)) << "left on disk";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreloadOfABadFile,
+                         ::testing::Values(BadFile{"Missing", "missing.png", nullptr},
+                                           BadFile{"NotAPicture", "damaged.png", "not a picture at all"},
+                                           BadFile{"CutShortPng", "cut.png", "\x89PNG\r\n\x1a\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a purge takes the preload with it --------------------------------------------
+
+struct Purge {
+    const char* name;
+    std::function<void(TextureCache*, const std::string& file, const std::string& full)> run;
+};
+
+void PrintTo(const Purge& purge, std::ostream* os) { *os << purge.name; }
+
+class PurgeDuringAPreload : public PicturePreload, public ::testing::WithParamInterface<Purge> {};
+
+TEST_P(PurgeDuringAPreload, LeavesNothingBehind) {
+    // Big enough that the worker is usually still decoding when the purge comes.
+    const std::string full = rendertest::writeTestPng(dir_, "big.png", 1334, 750, {255, 0, 0, 255});
+    cache_->preload("big.png");
+    ASSERT_TRUE(cache_->isPreloading("big.png"));
+    GetParam().run(cache_, "big.png", full);
+    EXPECT_FALSE(cache_->isPreloading("big.png"));
+    EXPECT_EQ(cache_->getTextureCount(), 0u);
+    EXPECT_EQ(cache_->getPreloadCount(), 0u);
+
+    // The file changes; the next load must show the new picture, not the stale decode.
+    rendertest::writeTestPng(dir_, "big.png", 1334, 750, {0, 0, 255, 255});
+    const std::uint64_t before = cache_->getLoadCount();
+    engine::Texture2D* t = cache_->addImage("big.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(cache_->getLoadCount(), before + 1);
+    const engine::PixelRgba p = engine::readSurfacePixel(t->surface(), 667, 375);
+    EXPECT_EQ(p.b, 255);
+    EXPECT_EQ(p.r, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Purges, PurgeDuringAPreload,
+    ::testing::Values(Purge{"RemoveByName", [](TextureCache* c, const std::string& f, const std::string&) {
+                                c->removeTextureForKey(f);
+                            }},
+                      Purge{"RemoveByFullPath", [](TextureCache* c, const std::string&, const std::string& full) {
+                                c->removeTextureForKey(full);
+                            }},
+                      Purge{"RemoveAll", [](TextureCache* c, const std::string&, const std::string&) {
+                                c->removeAllTextures();
+                            }},
+                      Purge{"StopPreloading", [](TextureCache* c, const std::string&, const std::string&) {
+                                c->stopPreloading();
+                            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the bound ----------------------------------------------------------------------
+
+TEST_F(PicturePreload, AtMostEightWaitAndFurtherRequestsLoadDirectly) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 10; ++i) {
+        files.push_back("p" + std::to_string(i) + ".png");
+        rendertest::writeTestPng(dir_, files.back(), 8, 8, {static_cast<std::uint8_t>(20 * i), 0, 0, 255});
+    }
+    const std::uint64_t before = cache_->getLoadCount();
+    for (const auto& f : files) cache_->preload(f);
+    EXPECT_EQ(cache_->getPreloadCount(), engine::PicturePreloader::kMaxPending);
+    EXPECT_TRUE(cache_->isPreloading(files[7]));
+    EXPECT_FALSE(cache_->isPreloading(files[8]));
+    EXPECT_EQ(cache_->getLoadCount(), before + 8);
+    // Claimed in any order, queued or decoded: each picture is its own file's.
+    for (int i = 9; i >= 0; --i) {
+        engine::Texture2D* t = cache_->addImage(files[static_cast<std::size_t>(i)]);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(engine::readSurfacePixel(t->surface(), 4, 4).r, 20 * i) << files[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(cache_->getLoadCount(), before + 10);
+    EXPECT_EQ(cache_->getPreloadCount(), 0u);
+
+    // A claim frees a place; after a stop the worker starts again.
+    cache_->removeAllTextures();
+    cache_->stopPreloading();
+    cache_->preload(files[0]);
+    EXPECT_TRUE(cache_->isPreloading(files[0]));
+    waitUntilReady(files[0]);
+    EXPECT_NE(cache_->addImage(files[0]), nullptr);
+}
+
+}  // namespace
