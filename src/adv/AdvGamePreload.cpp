@@ -6,8 +6,13 @@
 // straight-line code from the program counter and stops where the way on
 // depends on the run (a branch, a call, a menu, the end of the code).
 #include "adv/AdvGame.h"
+
+#include <bit>
+
 #include "adv/OpcodeTable.h"
 #include "engine/io/FileUtils.h"
+#include "engine/nodes/Director.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/TextureCache.h"
 
 namespace op = adv::opcode;
@@ -49,6 +54,7 @@ int AdvGame::preloadAhead() {
     adv::DecodedInstruction ins;  // its own: decoded_ belongs to the instruction being executed
     std::size_t address = static_cast<std::size_t>(pc_);
     int pictures = 0;
+    unsigned newPortraits = 0;  // positions a coming DRC shows a portrait at where none is now
     for (int n = 0; n < kLookAheadInstructions && pictures < kLookAheadPictures; ++n) {
         if (adv::decodeInstruction(data_.data(), size, address, adv::DecodeOptions{}, ins) != adv::DecodeStatus::Ok)
             break;
@@ -70,6 +76,8 @@ int AdvGame::preloadAhead() {
             if (preload(file)) ++pictures;
         } else if (ins.opcode == op::DRC && ins.operands.size() >= 2 && isSlot(ins.operands[1].value)) {
             // A new portrait is drawn with the blank expression over it.
+            const int position = ins.operands[1].value;
+            if (!chr_[static_cast<std::size_t>(position)].getRenderTexture()) newPortraits |= 1u << position;
             if (preload(chr_[0].getChFileName(ins.operands[0].value))) ++pictures;
             if (pictures < kLookAheadPictures && preload(ChrCtrl::kNoExpressionFile)) ++pictures;
         } else if (ins.opcode == op::EXP && ins.operands.size() >= 2 && isSlot(ins.operands[1].value)) {
@@ -78,6 +86,15 @@ int AdvGame::preloadAhead() {
                 ++pictures;
         }
         address += ins.length;
+    }
+    // A portrait where there was none needs a render texture of the visible size; one made
+    // now, in a waiting frame, spares the frame that shows it (one per look).
+    if (newPortraits != 0) {
+        if (engine::RenderContext* ctx = engine::RenderContext::current()) {
+            const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+            ctx->prepareSpareTarget(static_cast<int>(visible.width), static_cast<int>(visible.height),
+                                    static_cast<std::size_t>(std::popcount(newPortraits)));
+        }
     }
     return started;
 }

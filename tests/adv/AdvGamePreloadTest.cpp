@@ -6,6 +6,8 @@
 #include "ScriptFixture.h"
 #include "adv/GamePhase.h"
 #include "adv/OpcodeTable.h"
+#include "engine/render/RenderContext.h"
+#include "engine/window/HeadlessSurface.h"
 
 namespace {
 
@@ -124,3 +126,19 @@ TEST_F(AdvGamePreloadTest, CutShortOrUndefinedCodeEndsTheWalkAndTheScriptAsBefor
 }
 
 }  // namespace
+
+TEST_F(AdvGamePreloadTest, PortraitsComingWhereNoneStandsHaveTheirRenderTexturesMadeInTheWaits) {
+    engine::HeadlessSurface surface;  // the renderer the game draws with
+    engine::RenderContext* ctx = &surface.context();
+    ASSERT_EQ(engine::RenderContext::current(), ctx);
+    load("WAIT 3, 0\nWAIT 3, 0\nWAIT 3, 0\nDRC 1, 0, 0\nDRC 2, 1, 1\nDRC 3, 2, 2\nGWAIT\nSET F[0], 1\nEND\n");
+    std::size_t spares = 0;  // before the frame that shows the portraits
+    for (int i = 0; i < 30 && logStartingWith("# DRC 1").empty(); ++i) {
+        spares = ctx->spareTargetCount();
+        frame();
+    }
+    ASSERT_EQ(logStartingWith("# DRC 3 2 2").size(), 1u);
+    EXPECT_EQ(spares, 3u) << "one made at each look: the loading and the three waits";
+    EXPECT_EQ(ctx->spareTargetCount(), 0u) << "the three made in the waits were taken by the portraits";
+    for (int i = 0; i < 3; ++i) EXPECT_NE(game_->chrCtrl(i).getRenderTexture(), nullptr) << i;
+}
