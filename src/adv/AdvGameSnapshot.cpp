@@ -116,6 +116,7 @@ bool AdvGame::loadSnapshot() {
     systemFlags_ = s->systemFlags;
     restoreStage(*s);
     restoreTextLog(s->log);
+    preloadAhead();  // from where play resumes, as after loading a chapter
     return true;
 }
 

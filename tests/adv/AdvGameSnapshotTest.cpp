@@ -15,6 +15,7 @@
 #include "adv/SnapshotFile.h"
 #include "app/MoCommonUtil.h"
 #include "engine/nodes/Label.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -102,6 +103,20 @@ TEST_F(AdvGameSnapshotTest, LoadingRestoresFlagsStageAndLogAndResumesAfterTheTag
     EXPECT_EQ(game_->getLogLine(1, 0), "kept");
     frame();
     EXPECT_EQ(flag(6), 55) << "play resumes after SAVETAG 3";
+}
+
+TEST_F(AdvGameSnapshotTest, ContinuingHasThePicturesAfterTheTagDecodedAhead) {
+    const std::string script = "SAVETAG 5\nWAIT 100, 0\nDRC 1, 0, 0\nEND\n";
+    const std::string portrait = "Assets/c009/images/ch/ch01.png";
+    auto* cache = engine::TextureCache::getInstance();
+    load(script);
+    frame();
+    ASSERT_TRUE(std::filesystem::exists(file()));
+    load(script);
+    cache->removeTextureForKey(portrait);  // what loading the chapter looked ahead for
+    ASSERT_FALSE(cache->isPreloading(portrait));
+    ASSERT_TRUE(game_->loadSnapshot());
+    EXPECT_TRUE(cache->isPreloading(portrait) || cache->getTextureForKey(portrait));
 }
 
 // Found by fuzzing: a loop through a save point without a wait wrote and synced
