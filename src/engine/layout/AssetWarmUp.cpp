@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <utility>
 
@@ -41,7 +42,8 @@ bool AssetWarmUp::nextIsLarge() const {
     constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(kSignature.begin(), kSignature.end(), head.begin())) return true;
     auto word = [&](std::size_t at) {
-        return (long{head[at]} << 24) | (long{head[at + 1]} << 16) | (long{head[at + 2]} << 8) | long{head[at + 3]};
+        return std::uint64_t{head[at]} << 24 | std::uint64_t{head[at + 1]} << 16 | std::uint64_t{head[at + 2]} << 8 |
+               std::uint64_t{head[at + 3]};
     };
     return word(16) * word(20) > kLargePicturePixels;
 }

@@ -6,6 +6,7 @@
 // A missing file is passed over without a log line: the code that uses it
 // reports it, as it would have without the warm-up.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -26,7 +27,7 @@ public:
     /// piece: decoding it takes milliseconds by itself.
     bool step(double budgetMs = 0);
     /// Pictures of more pixels than this start a step of their own.
-    static constexpr long kLargePicturePixels = 256 * 256;
+    static constexpr std::uint64_t kLargePicturePixels = 256 * 256;
     bool isDone() const { return queue_.empty(); }
     std::size_t pending() const { return queue_.size(); }
     void clear() { queue_.clear(); }
