@@ -1,5 +1,6 @@
 // The settings panel, the confirm dialog and the adventure screen's layout:
 // opening each and drawing frames of it on the headless surface.
+#include "app/MoSettings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -18,19 +19,33 @@
 
 #include "BenchSupport.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 namespace {
 
-/// The assets mirrored beside the benchmark program, and a settings file of its own.
+/// The assets mirrored beside the benchmark program, and a settings file of its
+/// own run (another run's panel must not change what this one draws), holding a
+/// player's settings: both sliders part-filled, as they are for most players.
 void useGameAssets() {
     engine::Log::off();
     const auto exeDir = std::filesystem::canonical("/proc/self/exe").parent_path();
     engine::FileUtils::getInstance()->setResourceRoot((exeDir / "assets").string());
-    const auto dir = std::filesystem::temp_directory_path() / "mirokan-dialogs-bench";
+    static const struct OwnFolder {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("mirokan-dialogs-bench-" + std::to_string(getpid()));
+        ~OwnFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    const auto& dir = folder.path;
     std::filesystem::create_directories(dir);
     engine::SettingsStore::getInstance()->open((dir / "settings.json").string());
+    MoSettings::setTextWindow(200);  // 78 %
+    MoSettings::setTextSpeed(100);   // 39 %
 }
 
 engine::Scene* freshScene() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adv/BackLogLayer.h"
 #include "app/AudioHelper.h"
 #include "app/MoAppUtil.h"
 #include "app/MoGlobalData.h"
@@ -10,6 +11,19 @@
 #include "engine/nodes/Director.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "stage/ConfigLayer.h"
+#include "ui/Select1.h"
+#include "ui/SelectConfirmDialogLayer.h"
+
+namespace {
+
+// The stage's layout and font, as AdvGame uses them when it prepares a chapter.
+constexpr const char* kStageLayout = "images/Main/AdvScene.csb";
+constexpr const char* kStageFont = "fonts/Hannari.ttf";
+// What a waiting frame spends on the warm-up; a single large picture may take longer.
+constexpr double kWarmUpBudgetMs = 4;
+
+}  // namespace
 
 engine::Scene* MoAdvScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -34,8 +48,24 @@ bool MoAdvScene::init() {
     coverZOrder_ = kCoverZOrder;
     AudioHelper::getInstance()->stopBGM();
     counter_ = kStartDelayFrames;
+    queueWarmUp();
     scheduleUpdate();
     return true;
+}
+
+void MoAdvScene::queueWarmUp() {
+    // Decoding the pictures of the stage and its menus costs tens of milliseconds,
+    // too much for the one frame that prepares the stage; the settings panel's and
+    // the choice confirmation's would cost their first opening as much.
+    warmUp_.addFont(kStageFont);
+    warmUp_.addLayout(kStageLayout);
+    warmUp_.addLayout(Select1::kLayoutFile);
+    warmUp_.addLayout(Select1::kOverlayFile);
+    for (const std::string& picture : Select1::rowPictures()) warmUp_.addPicture(picture);
+    warmUp_.addPicture(BackLogLayer::kCloseNormal);
+    warmUp_.addPicture(BackLogLayer::kClosePressed);
+    warmUp_.addLayout(ConfigLayer::kLayout);
+    warmUp_.addLayout(SelectConfirmDialogLayer::kLayoutFile);
 }
 
 void MoAdvScene::update(float dt) {
@@ -43,6 +73,8 @@ void MoAdvScene::update(float dt) {
     switch (state_) {
     case kFirstStart:
     case kNextStart:
+        // A little each frame while waiting, none in the frame that starts the chapter.
+        if (counter_ > 1) warmUp_.step(kWarmUpBudgetMs);
         if (--counter_ > 0) return;
         startChapter();
         [[fallthrough]];

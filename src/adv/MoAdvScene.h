@@ -5,6 +5,7 @@
 // chapter with a black fade. The layer is also the stage every node of the
 // interpreter is added to.
 #include "adv/AdvGame.h"
+#include "engine/layout/AssetWarmUp.h"
 #include "engine/nodes/Layer.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ public:
 
     AdvGame& game() { return game_; }
     int getState() const { return state_; }
+    /// What is left of the first-time work done in the frames before a chapter starts.
+    const engine::AssetWarmUp& getWarmUp() const { return warmUp_; }
     engine::LayerColor* getCover() const { return cover_; }
 
 protected:
@@ -36,11 +39,13 @@ protected:
 private:
     void startChapter();  // states 0 and 1 once the delay is over, then 2
     void endChapter();    // state 5
+    void queueWarmUp();
 
     engine::LayerColor* cover_ = nullptr;  // a child of this layer, not owned
     int coverZOrder_ = kCoverZOrder;
     int state_ = kFirstStart;
     AdvGame game_;
+    engine::AssetWarmUp warmUp_;
     int counter_ = 0;
     bool continue_ = false;
     bool chapterEndSeen_ = false;

@@ -85,6 +85,17 @@ void Select1::prepare(int* flags_, int x, int y, int z, engine::Node* parent_, c
     preload();
 }
 
+std::vector<std::string> Select1::rowPictures() {
+    std::vector<std::string> out;
+    for (const CommandImage& row : kCommandImages)
+        for (const char* suffix : {".png", "_on.png"})
+            out.push_back("images/Main/" + std::string(row.image) + suffix);
+    for (int i = 1; i <= kPlainPictures; ++i)
+        for (const char* suffix : {".png", "_on.png"})
+            out.push_back("images/Main/bt_layer2_" + std::to_string(i) + suffix);
+    return out;
+}
+
 void Select1::preload() const {
     // Decoding a row picture or opening the font costs milliseconds; done here,
     // at set-up, no frame of the menu pays for it.
@@ -92,12 +103,7 @@ void Select1::preload() const {
     engine::LayoutReader::createNode(kLayoutFile);
     engine::LayoutReader::createNode(kOverlayFile);
     engine::TextureCache* textures = engine::TextureCache::getInstance();
-    for (const CommandImage& row : kCommandImages)
-        for (const char* suffix : {".png", "_on.png"})
-            textures->addImage("images/Main/" + std::string(row.image) + suffix);
-    for (int i = 1; i <= kPlainPictures; ++i)
-        for (const char* suffix : {".png", "_on.png"})
-            textures->addImage("images/Main/bt_layer2_" + std::to_string(i) + suffix);
+    for (const std::string& picture : rowPictures()) textures->addImage(picture);
     if (!fontConfig.fontFilePath.empty())
         engine::Label::createWithTTF("戻る", fontConfig.fontFilePath, fontConfig.fontSize);
 }

@@ -61,6 +61,9 @@ public:
         {"移動", "bt_move"},
     }};
 
+    /// The row pictures the menu can show (plain and highlighted), as preload decodes them.
+    static std::vector<std::string> rowPictures();
+
     struct FontConfig {
         std::string fontFilePath;
         float fontSize = 12;

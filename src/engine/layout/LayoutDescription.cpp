@@ -1,5 +1,7 @@
 #include "engine/layout/LayoutDescription.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -464,5 +466,25 @@ std::optional<LayoutDescription> LayoutDescription::parse(std::string_view text,
 }
 
 const LayoutNodeDesc* LayoutDescription::find(std::string_view name) const { return Parser::findIn(root, name); }
+
+namespace {
+
+void collectPictures(const LayoutNodeDesc& node, std::vector<std::string>& out) {
+    for (const std::optional<std::string>* field :
+         {&node.image, &node.normal, &node.pressed, &node.disabled, &node.bar, &node.progress, &node.ball, &node.off,
+          &node.on}) {
+        if (!*field || (*field)->empty()) continue;
+        if (std::find(out.begin(), out.end(), **field) == out.end()) out.push_back(**field);
+    }
+    for (const LayoutNodeDesc& child : node.children) collectPictures(child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutDescription::pictures() const {
+    std::vector<std::string> out;
+    collectPictures(root, out);
+    return out;
+}
 
 }  // namespace engine

@@ -93,6 +93,8 @@ struct LayoutDescription {
 
     /// The first node named `name` in depth-first child order, root included.
     const LayoutNodeDesc* find(std::string_view name) const;
+    /// Every picture the nodes show, once each, in depth-first order (empty names left out).
+    std::vector<std::string> pictures() const;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // does not loop holds its last frame rather than finishing, so a pointer kept
 // by the game stays valid while the node lives.
 #include "engine/nodes/Action.h"
+#include "engine/nodes/Node.h"  // its RefPtr<Node> members need the whole class
 #include "engine/layout/LayoutTimelineData.h"
 #include "engine/base/RefPtr.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-class Node;
 
 class LayoutTimeline : public Action {
 public:

@@ -86,10 +86,12 @@ void Slider::layout() {
         bar_->setScale(own.width > 0 ? size.width / own.width : 1, own.height > 0 ? size.height / own.height : 1);
     }
     if (progress_ && progress_->getTexture()) {
-        // Show the left part of the progress picture, as far as the percent reaches.
+        // Show the left part of the progress picture, as far as the percent reaches, in
+        // whole pixels: a fractional width made the renderer squeeze the picture by a
+        // fraction of a pixel, through its slow scaling blend, every frame.
         const Texture2D* tex = progress_->getTexture();
         const float w = static_cast<float>(tex->getPixelsWide()), h = static_cast<float>(tex->getPixelsHigh());
-        progress_->setTextureRect(Rect(0, 0, w * fraction, h));
+        progress_->setTextureRect(Rect(0, 0, std::floor(w * fraction), h));
         progress_->setAnchorPoint(Vec2(0, 0.5f));
         progress_->setPosition(Vec2(0, size.height / 2));
         progress_->setScale(w > 0 ? size.width / w : 1, h > 0 ? size.height / h : 1);

@@ -1,0 +1,47 @@
+#pragma once
+// First-time work a scene knows it will need, done ahead in frames with time to
+// spare: layouts parsed into the reader's cache, pictures decoded into the
+// texture cache, the stand-in for a missing font chosen, a few milliseconds per
+// step so that no single frame pays for it all.
+// A missing file is passed over without a log line: the code that uses it
+// reports it, as it would have without the warm-up.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace engine {
+
+class AssetWarmUp {
+public:
+    /// Queues a layout file: one step parses it and queues the pictures it shows.
+    void addLayout(std::string file);
+    /// Queues a picture for the texture cache.
+    void addPicture(std::string file);
+    /// Queues a label font: when the file is missing, fontconfig's stand-in is
+    /// looked up now (the label that needs it still logs the substitution).
+    void addFont(std::string file);
+    /// Does the next piece of work, and more while less than `budgetMs` has
+    /// passed since the step began; false when nothing was left to do. A large
+    /// picture (or one whose size is not known) is only ever a step's first
+    /// piece: decoding it takes milliseconds by itself.
+    bool step(double budgetMs = 0);
+    /// Pictures of more pixels than this start a step of their own.
+    static constexpr std::uint64_t kLargePicturePixels = 256 * 256;
+    bool isDone() const { return queue_.empty(); }
+    std::size_t pending() const { return queue_.size(); }
+    void clear() { queue_.clear(); }
+
+private:
+    void doNext();
+    bool nextIsLarge() const;
+
+    enum class Kind { Layout, Picture, Font };
+    struct Item {
+        Kind kind = Kind::Picture;
+        std::string file;
+    };
+    std::deque<Item> queue_;
+};
+
+}  // namespace engine
