@@ -64,10 +64,16 @@ protected:
         engine::Log::clearCaptured();
         engine::Log::off();
     }
+    /// Frames with the time between them the worker decodes in, which a test stands for by waiting.
     static void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->stepFrame();
+        for (int i = 0; i < frames; ++i) {
+            engine::Director::getInstance()->stepFrame();
+            engine::TextureCache::getInstance()->waitForPreloads(10000);
+        }
     }
     static std::uint64_t loads() { return engine::TextureCache::getInstance()->getLoadCount(); }
+    /// Decodes a frame did or waited for itself.
+    static std::uint64_t decodesInFrame() { return engine::TextureCache::getInstance()->getBlockingLoadCount(); }
 
     testing_support::TempFolder data_{"adv-warm-up"};
     std::string savedRoot_, savedWritable_;
@@ -81,10 +87,10 @@ TEST_F(MoAdvSceneWarmUpTest, TheChapterStartAndTheFirstPanelFindTheirPicturesDec
     EXPECT_GT(loads(), 40u) << "the stage's, the menus' and the panel's pictures";
     ASSERT_EQ(adv_->getState(), MoAdvScene::kFirstStart);
 
-    const std::uint64_t before = loads();
+    const std::uint64_t before = decodesInFrame();
     step();  // prepares the stage
     ASSERT_EQ(adv_->getState(), MoAdvScene::kPlaying);
-    EXPECT_EQ(loads(), before) << "the frame that prepares the stage decodes nothing";
+    EXPECT_EQ(decodesInFrame(), before) << "the frame that prepares the stage decodes nothing";
 
     ConfigLayer* panel = ConfigLayer::create();
     adv_->addChild(panel, ConfigLayer::kAdventureZOrder);
@@ -93,7 +99,7 @@ TEST_F(MoAdvSceneWarmUpTest, TheChapterStartAndTheFirstPanelFindTheirPicturesDec
     adv_->addChild(confirm, ConfigLayer::kAdventureZOrder + 1);
     confirm->disp([](int) {}, "Q", "A", "B", 2 | 4);
     // Both instance their layouts at once; the next frame would run the script's first picture.
-    EXPECT_EQ(loads(), before) << "nor the first settings panel and choice confirmation";
+    EXPECT_EQ(decodesInFrame(), before) << "nor the first settings panel and choice confirmation";
 }
 
 TEST_F(MoAdvSceneWarmUpTest, TheWarmUpLogsNothingAndLeavesTheFontSubstitutionToTheChapterStart) {

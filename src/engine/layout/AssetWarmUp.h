@@ -22,18 +22,24 @@ public:
     /// looked up now (the label that needs it still logs the substitution).
     void addFont(std::string file);
     /// Does the next piece of work, and more while less than `budgetMs` has
-    /// passed since the step began; false when nothing was left to do. A large
-    /// picture (or one whose size is not known) is only ever a step's first
-    /// piece: decoding it takes milliseconds by itself.
+    /// passed since the step began; false when nothing was left to do.
+    /// Pictures are decoded on the texture cache's worker, the next few handed
+    /// to it at each step; a step ends at a picture still being decoded. One
+    /// the worker could not take is decoded here, and a large one (or one whose
+    /// size is not known) is then only ever a step's first piece.
     bool step(double budgetMs = 0);
     /// Pictures of more pixels than this start a step of their own.
     static constexpr std::uint64_t kLargePicturePixels = 256 * 256;
+    /// Pictures handed to the worker ahead of the one being taken.
+    static constexpr std::size_t kPicturesAhead = 4;
     bool isDone() const { return queue_.empty(); }
     std::size_t pending() const { return queue_.size(); }
     void clear() { queue_.clear(); }
 
 private:
-    void doNext();
+    /// False when the front picture is still being decoded.
+    bool doNext();
+    void handAhead();
     bool nextIsLarge() const;
 
     enum class Kind { Layout, Picture, Font };

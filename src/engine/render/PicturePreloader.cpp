@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace engine {
 
 SurfacePtr decodePictureBytes(const std::string& file, const std::string& fullPath,
@@ -100,6 +103,13 @@ void PicturePreloader::dropAll() {
     std::lock_guard lock(mutex_);
     discarded.swap(jobs_);
     queue_.clear();
+}
+
+bool PicturePreloader::waitUntilDecoded(double limitMs) const {
+    std::unique_lock lock(mutex_);
+    return jobDone_.wait_for(lock, std::chrono::duration<double, std::milli>(limitMs), [&] {
+        return std::all_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return job.second.state == State::Ready; });
+    });
 }
 
 void PicturePreloader::stop() {

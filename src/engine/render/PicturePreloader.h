@@ -55,6 +55,9 @@ public:
     /// Takes the key's picture: waits for a decode under way, decodes a still queued
     /// one on this thread. False when the key is not pending.
     bool claim(const std::string& key, DecodedPicture& out);
+    /// Waits until no pending picture is queued or being decoded, at most `limitMs`;
+    /// true when none is (tests and benchmarks that stand for the time between frames).
+    bool waitUntilDecoded(double limitMs) const;
     /// Forgets the key's picture; one being decoded is thrown away when done.
     void drop(const std::string& key);
     void dropAll();
@@ -75,7 +78,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable workQueued_;
-    std::condition_variable jobDone_;
+    mutable std::condition_variable jobDone_;
     std::unordered_map<std::string, Job> jobs_;
     std::deque<std::pair<std::string, std::uint64_t>> queue_;  // keys and ids in request order
     std::uint64_t nextId_ = 1;

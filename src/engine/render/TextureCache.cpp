@@ -42,7 +42,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(file);
     if (!full.empty()) {
         if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
+        const bool waited = preloader_.contains(full) && !preloader_.isReady(full);
         if (DecodedPicture picture; preloader_.claim(full, picture)) {
+            if (waited) ++blockingLoads_;
             // Counted when the preload was taken on; logged now, as a direct load logs.
             if (!picture.failure.empty()) MK_LOG("%s", picture.failure.c_str());
             Texture2D* texture = Texture2D::createWithPixels(std::move(picture.pixels));
@@ -53,6 +55,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     Texture2D* texture = Texture2D::createWithSurface(loadPicture(file, full));
     if (!texture) return nullptr;
     ++loads_;
+    ++blockingLoads_;
     textures_.emplace(full, texture);
     return texture;
 }

@@ -30,6 +30,8 @@ public:
     /// A preload of the file is decoded and waits to be claimed.
     bool isPreloadReady(const std::string& file) const;
     std::size_t getPreloadCount() const { return preloader_.pendingCount(); }
+    /// Waits until every preload is decoded, at most `limitMs`; true when it is.
+    bool waitForPreloads(double limitMs) const { return preloader_.waitUntilDecoded(limitMs); }
     /// Drops every preload and joins the worker (tests, shutdown); preload starts it again.
     void stopPreloading();
     /// The cached texture for a file name or full path, without loading.
@@ -46,11 +48,15 @@ public:
     /// that bound how many they decode in one frame. A preloaded picture counts
     /// once, when the preload is taken on, so the frame that claims it counts nothing.
     std::uint64_t getLoadCount() const { return loads_; }
+    /// Pictures whose decode a caller of addImage did itself or waited for: what a
+    /// frame spends on pictures (a preload decoded in time costs it nothing).
+    std::uint64_t getBlockingLoadCount() const { return blockingLoads_; }
 
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::uint64_t loads_ = 0;
+    std::uint64_t blockingLoads_ = 0;
     // Last member: destroyed (its worker joined) before the textures go.
     PicturePreloader preloader_;
 };

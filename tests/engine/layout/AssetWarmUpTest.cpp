@@ -5,6 +5,7 @@
 #include "engine/layout/LayoutDescription.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/RenderTestSupport.h"
+#include "engine/render/PicturePreloader.h"
 #include "engine/render/TextureCache.h"
 
 #include <gtest/gtest.h>
@@ -67,26 +68,54 @@ protected:
     std::string dir;
 };
 
-TEST_F(AssetWarmUpTest, ALargePictureOnlyEverStartsAStepAndMissingFilesPassWithoutALogLine) {
+// Between the game's frames the worker has time; a test stands for it by waiting.
+bool settle() { return TextureCache::getInstance()->waitForPreloads(10000); }
+
+TEST_F(AssetWarmUpTest, PicturesAreDecodedOnTheWorkerAndMissingFilesPassWithoutALogLine) {
     const std::string small1 = picture("small1.png", 16, 16);
-    const std::string large = picture("large.png", 400, 200);  // over kLargePicturePixels
+    const std::string large = picture("large.png", 400, 200);
     const std::string small2 = picture("small2.png", 16, 16);
     AssetWarmUp warmUp;
     warmUp.addLayout(layout({small1, large, small2}));
     warmUp.addPicture(dir + "/missing.png");
     warmUp.addLayout(dir + "/missing.csb");
-    const std::uint64_t before = TextureCache::getInstance()->getLoadCount();
+    auto* cache = TextureCache::getInstance();
+    const std::uint64_t before = cache->getLoadCount();
 
     ASSERT_TRUE(warmUp.step(1000));
+    for (const std::string& p : {small1, large, small2})
+        EXPECT_TRUE(decoded(p) || cache->isPreloading(p)) << p << " handed to the worker at once";
+    int steps = 1;
+    while (steps < 10 && settle() && warmUp.step(1000)) ++steps;
+    EXPECT_TRUE(warmUp.isDone());
+    for (const std::string& p : {small1, large, small2}) EXPECT_TRUE(decoded(p)) << p;
+    EXPECT_EQ(cache->getLoadCount() - before, 3u) << "each decoded once";
+    EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
+}
+
+TEST_F(AssetWarmUpTest, WhenTheWorkerIsFullALargePictureIsDecodedInAStepOfItsOwn) {
+    auto* cache = TextureCache::getInstance();
+    std::vector<std::string> others;
+    for (std::size_t i = 0; i < engine::PicturePreloader::kMaxPending; ++i) {
+        others.push_back(picture("other" + std::to_string(i) + ".png", 8, 8));
+        cache->preload(others.back());
+    }
+    ASSERT_TRUE(settle());
+    const std::string small1 = picture("small1.png", 16, 16);
+    const std::string large = picture("large.png", 400, 200);  // over kLargePicturePixels
+    const std::string small2 = picture("small2.png", 16, 16);
+    AssetWarmUp warmUp;
+    warmUp.addLayout(layout({small1, large, small2}));
+
+    ASSERT_TRUE(warmUp.step(1000));
+    EXPECT_FALSE(cache->isPreloading(small1)) << "no room on the worker";
     EXPECT_TRUE(decoded(small1));
     EXPECT_FALSE(decoded(large)) << "the step stops before the large picture, budget or not";
     ASSERT_TRUE(warmUp.step(1000));
     EXPECT_TRUE(decoded(large));
     EXPECT_TRUE(decoded(small2));
     EXPECT_TRUE(warmUp.isDone());
-    EXPECT_FALSE(warmUp.step(1000));
-    EXPECT_EQ(TextureCache::getInstance()->getLoadCount() - before, 3u);
-    EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
+    for (const std::string& p : others) cache->addImage(p);  // claimed, as the game would
 }
 
 TEST_F(AssetWarmUpTest, WithoutABudgetEachStepDoesOnePiece) {
@@ -97,10 +126,15 @@ TEST_F(AssetWarmUpTest, WithoutABudgetEachStepDoesOnePiece) {
     ASSERT_TRUE(warmUp.step());
     EXPECT_FALSE(decoded(a)) << "the first piece parses the layout";
     EXPECT_EQ(warmUp.pending(), 2u);
-    ASSERT_TRUE(warmUp.step());
+    int taken = 0;
+    for (int i = 0; i < 10 && !warmUp.isDone(); ++i) {
+        settle();
+        ASSERT_TRUE(warmUp.step());
+        const int now = static_cast<int>(decoded(a)) + static_cast<int>(decoded(b));
+        EXPECT_LE(now - taken, 1) << "one picture a step";
+        taken = now;
+    }
     EXPECT_TRUE(decoded(a));
-    EXPECT_FALSE(decoded(b));
-    ASSERT_TRUE(warmUp.step());
     EXPECT_TRUE(decoded(b));
     EXPECT_TRUE(warmUp.isDone());
 }

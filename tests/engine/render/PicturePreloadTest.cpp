@@ -234,4 +234,17 @@ TEST_F(PicturePreload, AtMostEightWaitAndFurtherRequestsLoadDirectly) {
     EXPECT_NE(cache_->addImage(files[0]), nullptr);
 }
 
+TEST_F(PicturePreload, OnlyADecodeTheCallerDidOrWaitedForCostsTheFrame) {
+    rendertest::writeTestPng(dir_, "early.png", 64, 64, {10, 200, 10, 255});
+    rendertest::writeTestPng(dir_, "direct.png", 64, 64, {10, 10, 200, 255});
+    const std::uint64_t before = cache_->getBlockingLoadCount();
+    cache_->preload("early.png");
+    ASSERT_TRUE(cache_->waitForPreloads(10000));
+    EXPECT_TRUE(cache_->isPreloadReady("early.png"));
+    ASSERT_NE(cache_->addImage("early.png"), nullptr);
+    EXPECT_EQ(cache_->getBlockingLoadCount(), before) << "decoded in time: the claim cost nothing";
+    ASSERT_NE(cache_->addImage("direct.png"), nullptr);
+    EXPECT_EQ(cache_->getBlockingLoadCount(), before + 1) << "decoded by the caller";
+}
+
 }  // namespace
