@@ -116,9 +116,13 @@ void Sprite::drawPart(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_
     const Rect world = worldRect(nodeToWorld, dest);
     const Color4B modulate{c.r, c.g, c.b, displayedOpacity};
     // A render texture's pixels kept in memory compose faster than SDL blends them, to the same values.
-    if (texture_->isRenderTarget())
+    if (texture_->isRenderTarget()) {
         if (const SDL_Surface* kept = texture_->keptPixels(ctx))
             if (ctx.composeKept(kept, texture_->keptSpans(), src, world, modulate, blend)) return;
+    } else if (!texture_->pictureSpans().empty()) {
+        // So does a picture with alpha, from its own pixels.
+        if (ctx.composeKept(texture_->surface(), texture_->pictureSpans(), src, world, modulate, blend)) return;
+    }
     ctx.drawTexture(tex, src, world, modulate, blend);
 }
 

@@ -96,6 +96,8 @@ Texture2D::Pixels Texture2D::preparePixels(SurfacePtr surface) {
         // Without an alpha channel the software renderer fades by opacity on its fast path.
         if (SurfacePtr rgb{SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_RGB888, 0)})
             pixels = std::move(rgb);
+    } else {
+        out.spans = rowSpans(pixels.get(), scan.bounds);
     }
     out.surface = std::move(pixels);
     return out;
@@ -108,7 +110,9 @@ Texture2D* Texture2D::createWithPixels(Pixels pixels) {
     t->height_ = pixels.surface->h;
     t->opaque_ = pixels.opaque;
     t->contentBounds_ = pixels.contentBounds;
-    t->surface_ = std::move(pixels.surface);
+    if (t->surface_ = std::move(pixels.surface); t->surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                                                 pixels.spans.size() == static_cast<std::size_t>(t->height_))
+        t->pictureSpans_ = std::move(pixels.spans);
     t->autorelease();
     return t;
 }

@@ -27,6 +27,7 @@ public:
         SurfacePtr surface;  // ARGB8888, or RGB888 when opaque; null when there is none
         bool opaque = false;
         SDL_Rect contentBounds{0, 0, 0, 0};
+        std::vector<RowSpan> spans;  // of a picture with alpha; see pictureSpans
         std::string failure;  // the log line of a failed conversion, empty otherwise
     };
     /// The first half of createWithSurface: the conversion and the alpha scan.
@@ -69,6 +70,9 @@ public:
     /// The copy and its spans, or nullptr when there is none for this context.
     const SDL_Surface* keptPixels(const RenderContext& ctx) const;
     const std::vector<RowSpan>& keptSpans() const { return keptSpans_; }
+    /// A picture with alpha: each row's spans of its pixels, found when it was made, so that
+    /// on the headless surface it composes like a render texture's kept pixels (empty otherwise).
+    const std::vector<RowSpan>& pictureSpans() const { return pictureSpans_; }
 
 private:
     Texture2D() = default;
@@ -85,6 +89,7 @@ private:
     bool linear_ = true;
     SurfacePtr kept_;  // render targets: see keepTargetPixels
     std::vector<RowSpan> keptSpans_;
+    std::vector<RowSpan> pictureSpans_;
     bool keptValid_ = false;
 };
 

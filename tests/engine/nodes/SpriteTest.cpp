@@ -7,6 +7,7 @@
 
 #include "engine/RenderNodeFixture.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 
@@ -160,4 +161,61 @@ TEST_F(SpriteTest, TransparentMarginsAreSkippedWithoutMovingWhatIsDrawn) {
     EXPECT_EQ(lit.maxX, 130);
     EXPECT_EQ(lit.minY, 110);
     EXPECT_EQ(lit.maxY, 130);
+}
+
+// A picture with soft alpha edges shown at whole pixels on the headless surface is composed
+// from its own pixels by the game's code; SDL's own blit of the same pixels is the reference.
+TEST_F(SpriteTest, APictureWithAlphaComposesExactlyAsSdlBlendsIt) {
+    constexpr int kW = 90, kH = 60;
+    engine::SurfacePtr figure(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(figure);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float dx = (x - kW / 2.0f) / (kW / 2.0f), dy = (y - kH / 2.0f) / (kH / 2.0f);
+            const float d = dx * dx + dy * dy;
+            const auto a = static_cast<std::uint32_t>(d < 0.4f ? 255 : d < 1.0f ? (1.0f - d) / 0.6f * 255 : 0);
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(figure->pixels) +
+                                                         static_cast<std::size_t>(y) * static_cast<std::size_t>(figure->pitch));
+            row[x] = a << 24 | static_cast<std::uint32_t>(x * 2) << 16 | static_cast<std::uint32_t>(y * 4) << 8 | 0x60u;
+        }
+    engine::SurfacePtr copy(SDL_ConvertSurfaceFormat(figure.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    auto* stripes = engine::LayerColor::create({40, 100, 160, 255}, 1334, 750);
+    scene_->addChild(stripes);
+    auto* band = engine::LayerColor::create({240, 190, 20, 255}, 1334, 25);
+    band->setPosition(0, 380);
+    scene_->addChild(band);
+    auto reference = frame();
+    ASSERT_TRUE(reference);
+    SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_BLEND);
+
+    struct Case {
+        const char* name;
+        Rect part;  // of the picture, points (a zero size: all of it)
+        SDL_Rect from;
+    };
+    for (const Case& c : {Case{"whole", Rect(0, 0, 0, 0), SDL_Rect{0, 0, kW, kH}},
+                          Case{"part", Rect(20, 10, 50, 40), SDL_Rect{20, 10, 50, 40}}}) {
+        SCOPED_TRACE(c.name);
+        engine::Texture2D* texture = engine::Texture2D::createWithSurface(
+            engine::SurfacePtr(SDL_ConvertSurfaceFormat(figure.get(), SDL_PIXELFORMAT_ARGB8888, 0)));
+        ASSERT_FALSE(texture->pictureSpans().empty()) << "composed by the game's code";
+        Sprite* s = c.part.size.width > 0 ? Sprite::createWithTexture(texture, c.part) : Sprite::createWithTexture(texture);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(300, 350);  // its bottom left; rows from the top: 400 - height
+        scene_->addChild(s);
+        auto shown = frame();
+        s->removeFromParent();
+        engine::SurfacePtr expected(SDL_ConvertSurfaceFormat(reference.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_Rect at{300, 750 - 350 - c.from.h, c.from.w, c.from.h};
+        ASSERT_EQ(SDL_BlitSurface(copy.get(), &c.from, expected.get(), &at), 0);
+        int differing = 0;
+        for (int y = 0; y < 750; ++y)
+            for (int x = 0; x < 1334; ++x) {
+                const auto a = engine::readSurfacePixel(shown.get(), x, y);
+                const auto b = engine::readSurfacePixel(expected.get(), x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(near(pixelAt(shown.get(), 345, 380), {240, 190, 20, 255})) << "the figure is over the band";
+    }
 }
