@@ -12,6 +12,7 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "stage/ConfigLayer.h"
+#include "ui/ConfirmDialogLayer.h"
 #include "ui/Select1.h"
 #include "ui/SelectConfirmDialogLayer.h"
 
@@ -55,8 +56,8 @@ bool MoAdvScene::init() {
 
 void MoAdvScene::queueWarmUp() {
     // Decoding the pictures of the stage and its menus costs tens of milliseconds,
-    // too much for the one frame that prepares the stage; the settings panel's and
-    // the choice confirmation's would cost their first opening as much.
+    // too much for the one frame that prepares the stage; the settings panel's, its
+    // dialogs' and the choice confirmation's would cost their first opening as much.
     warmUp_.addFont(kStageFont);
     warmUp_.addLayout(kStageLayout);
     warmUp_.addLayout(Select1::kLayoutFile);
@@ -66,6 +67,9 @@ void MoAdvScene::queueWarmUp() {
     warmUp_.addPicture(BackLogLayer::kClosePressed);
     warmUp_.addLayout(ConfigLayer::kLayout);
     warmUp_.addLayout(SelectConfirmDialogLayer::kLayoutFile);
+    // The two questions the panel asks before leaving the chapter.
+    warmUp_.addLayout(ConfirmDialogLayer::layoutFile(ConfirmDialogLayer::kToMyPage));
+    warmUp_.addLayout(ConfirmDialogLayer::layoutFile(ConfirmDialogLayer::kToTitle));
 }
 
 void MoAdvScene::update(float dt) {

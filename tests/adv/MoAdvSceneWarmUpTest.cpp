@@ -20,6 +20,7 @@
 #include "engine/render/FontLookup.h"
 #include "engine/render/TextureCache.h"
 #include "stage/ConfigLayer.h"
+#include "ui/ConfirmDialogLayer.h"
 #include "ui/SelectConfirmDialogLayer.h"
 
 namespace {
@@ -98,8 +99,13 @@ TEST_F(MoAdvSceneWarmUpTest, TheChapterStartAndTheFirstPanelFindTheirPicturesDec
     auto* confirm = SelectConfirmDialogLayer::create();
     adv_->addChild(confirm, ConfigLayer::kAdventureZOrder + 1);
     confirm->disp([](int) {}, "Q", "A", "B", 2 | 4);
-    // Both instance their layouts at once; the next frame would run the script's first picture.
-    EXPECT_EQ(decodesInFrame(), before) << "nor the first settings panel and choice confirmation";
+    for (const char* question : {ConfirmDialogLayer::kToMyPage, ConfirmDialogLayer::kToTitle}) {
+        auto* dialog = ConfirmDialogLayer::create();
+        adv_->addChild(dialog, ConfigLayer::kAdventureZOrder + 2);
+        dialog->disp([](int) {}, question);
+    }
+    // All instance their layouts at once; the next frame would run the script's first picture.
+    EXPECT_EQ(decodesInFrame(), before) << "nor the first settings panel, its dialogs and the choice confirmation";
 }
 
 TEST_F(MoAdvSceneWarmUpTest, TheWarmUpLogsNothingAndLeavesTheFontSubstitutionToTheChapterStart) {

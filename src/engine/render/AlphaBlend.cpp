@@ -25,7 +25,51 @@ std::uint32_t blendPixel(std::uint32_t d, std::uint32_t s) {
     return out;
 }
 
+std::uint32_t fadePixel(std::uint32_t d, std::uint32_t s, std::uint32_t opacity) {
+    const std::uint32_t a = (s >> 24) * opacity / 255;
+    const std::uint32_t keep = 255 - a;
+    std::uint32_t out = (a + keep * (d >> 24) / 255) << 24;
+    for (unsigned shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= (sc * a / 255 + keep * dc / 255) << shift;
+    }
+    return out;
+}
+
 }  // namespace
+
+void fadeRowArgb(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i all255 = _mm_set1_epi16(255);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i op = _mm_set1_epi16(static_cast<short>(opacity));
+    // v / 255 for every v up to 255 * 255, exactly: (v + 1 + (v >> 8)) >> 8.
+    const auto div255 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    const auto blendHalf = [&](__m128i s16, __m128i d16, __m128i a16) {
+        const __m128i a = div255(_mm_mullo_epi16(a16, op));
+        const __m128i keep = _mm_sub_epi16(all255, a);
+        return _mm_add_epi16(div255(_mm_mullo_epi16(s16, a)), div255(_mm_mullo_epi16(d16, keep)));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        // The alpha lane takes 255 for its "colour", so that it comes out a' + (255 - a') * da / 255.
+        const __m128i sa = _mm_or_si128(s, alphaMask);
+        const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi8(s, zero), 0xFF), 0xFF);
+        const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi8(s, zero), 0xFF), 0xFF);
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(sa, zero), _mm_unpacklo_epi8(d, zero), aLo);
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(sa, zero), _mm_unpackhi_epi8(d, zero), aHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; ++x) dst[x] = fadePixel(dst[x], src[x], opacity);
+}
 
 void blendRowArgb(std::uint32_t* dst, const std::uint32_t* src, int count) {
     int x = 0;
@@ -109,6 +153,12 @@ void composeRowArgb(std::uint32_t* dst, const std::uint32_t* srcRow, const RowSp
     if (oe > ob)
         std::memcpy(dst + (ob - x0), srcRow + ob, static_cast<std::size_t>(oe - ob) * sizeof(std::uint32_t));
     blendRowArgb(dst + (oe - x0), srcRow + oe, end - oe);
+}
+
+void composeRowArgbFaded(std::uint32_t* dst, const std::uint32_t* srcRow, const RowSpan& span, int x0, int x1,
+                         std::uint32_t opacity) {
+    const int begin = std::max(x0, span.begin), end = std::min(x1, span.end);
+    if (begin < end) fadeRowArgb(dst + (begin - x0), srcRow + begin, end - begin, opacity);
 }
 
 }  // namespace engine

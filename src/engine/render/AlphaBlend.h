@@ -26,6 +26,12 @@ struct RowSpan {
     int opaqueEnd = 0;
 };
 
+/// Blends `count` source pixels faded by `opacity` (1..254) over as many destination pixels,
+/// as the software renderer blends a picture drawn with an alpha modulation: the source alpha
+/// becomes a * opacity / 255, each colour channel (s * a' / 255) + (255 - a') * d / 255, the
+/// alpha channel a' + (255 - a') * da / 255 (integer divisions).
+void fadeRowArgb(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity);
+
 /// The spans of every row of an ARGB8888 surface, looking only inside `area`
 /// (clipped to the surface); rows outside it are empty.
 std::vector<RowSpan> rowSpans(const SDL_Surface* pixels, const SDL_Rect& area);
@@ -34,5 +40,8 @@ std::vector<RowSpan> rowSpans(const SDL_Surface* pixels, const SDL_Rect& area);
 /// (which receives source column x at dst[x - x0]): transparent parts skipped,
 /// opaque ones copied, the rest blended.
 void composeRowArgb(std::uint32_t* dst, const std::uint32_t* srcRow, const RowSpan& span, int x0, int x1);
+/// The same faded by `opacity` (1..254): only the transparent parts are skipped.
+void composeRowArgbFaded(std::uint32_t* dst, const std::uint32_t* srcRow, const RowSpan& span, int x0, int x1,
+                         std::uint32_t opacity);
 
 }  // namespace engine

@@ -448,7 +448,8 @@ bool RenderContext::composeKept(const SDL_Surface* pixels, const std::vector<Row
     if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || targets_.size() != 1 ||
         !composesIntoSurface())
         return false;
-    if (modulate.r != 255 || modulate.g != 255 || modulate.b != 255 || modulate.a != 255 ||
+    // A fade (an opacity below 255) is composed too, with the arithmetic SDL fades with; a tint is not.
+    if (modulate.r != 255 || modulate.g != 255 || modulate.b != 255 || modulate.a == 0 ||
         blend != BlendFunc::ALPHA_NON_PREMULTIPLIED)
         return false;
     if (source.w <= 0 || source.h <= 0 || source.x < 0 || source.y < 0 || source.x + source.w > pixels->w ||
@@ -481,7 +482,10 @@ bool RenderContext::composeKept(const SDL_Surface* pixels, const std::vector<Row
                                                         static_cast<std::size_t>(y) *
                                                             static_cast<std::size_t>(surface_->pitch)) +
                        inside.x;
-        composeRowArgb(dstRow, srcRow, spans[static_cast<std::size_t>(sy)], x0, x0 + inside.w);
+        if (modulate.a == 255)
+            composeRowArgb(dstRow, srcRow, spans[static_cast<std::size_t>(sy)], x0, x0 + inside.w);
+        else
+            composeRowArgbFaded(dstRow, srcRow, spans[static_cast<std::size_t>(sy)], x0, x0 + inside.w, modulate.a);
     }
     return true;
 }

@@ -72,8 +72,9 @@ public:
     /// lets render textures' kept pixels (Texture2D::keepTargetPixels) be composed into it.
     bool composesIntoSurface() const;
     /// Draws kept ARGB8888 pixels with their row spans like drawTexture would, straight into
-    /// the surface; false (nothing drawn) when that would not give drawTexture's very pixels:
-    /// another target, a tint or fade, another blend, scaling or a fractional position.
+    /// the surface, faded by the modulation's alpha; false (nothing drawn) when that would not
+    /// give drawTexture's very pixels: another target, a tint, another blend, scaling or a
+    /// fractional position.
     bool composeKept(const SDL_Surface* pixels, const std::vector<RowSpan>& spans, const SDL_Rect& source,
                      const Rect& dest, Color4B modulate, BlendFunc blend);
     /// Copies a part of the current target (pixels, rows from the top) into the same

@@ -192,9 +192,12 @@ TEST_F(SpriteTest, APictureWithAlphaComposesExactlyAsSdlBlendsIt) {
         const char* name;
         Rect part;  // of the picture, points (a zero size: all of it)
         SDL_Rect from;
+        std::uint8_t opacity;
     };
-    for (const Case& c : {Case{"whole", Rect(0, 0, 0, 0), SDL_Rect{0, 0, kW, kH}},
-                          Case{"part", Rect(20, 10, 50, 40), SDL_Rect{20, 10, 50, 40}}}) {
+    for (const Case& c : {Case{"whole", Rect(0, 0, 0, 0), SDL_Rect{0, 0, kW, kH}, 255},
+                          Case{"part", Rect(20, 10, 50, 40), SDL_Rect{20, 10, 50, 40}, 255},
+                          Case{"faded", Rect(0, 0, 0, 0), SDL_Rect{0, 0, kW, kH}, 150},
+                          Case{"part faded", Rect(20, 10, 50, 40), SDL_Rect{20, 10, 50, 40}, 9}}) {
         SCOPED_TRACE(c.name);
         engine::Texture2D* texture = engine::Texture2D::createWithSurface(
             engine::SurfacePtr(SDL_ConvertSurfaceFormat(figure.get(), SDL_PIXELFORMAT_ARGB8888, 0)));
@@ -202,11 +205,13 @@ TEST_F(SpriteTest, APictureWithAlphaComposesExactlyAsSdlBlendsIt) {
         Sprite* s = c.part.size.width > 0 ? Sprite::createWithTexture(texture, c.part) : Sprite::createWithTexture(texture);
         s->setAnchorPoint({0, 0});
         s->setPosition(300, 350);  // its bottom left; rows from the top: 400 - height
+        s->setOpacity(c.opacity);
         scene_->addChild(s);
         auto shown = frame();
         s->removeFromParent();
         engine::SurfacePtr expected(SDL_ConvertSurfaceFormat(reference.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         SDL_Rect at{300, 750 - 350 - c.from.h, c.from.w, c.from.h};
+        SDL_SetSurfaceAlphaMod(copy.get(), c.opacity);
         ASSERT_EQ(SDL_BlitSurface(copy.get(), &c.from, expected.get(), &at), 0);
         int differing = 0;
         for (int y = 0; y < 750; ++y)
@@ -216,6 +221,6 @@ TEST_F(SpriteTest, APictureWithAlphaComposesExactlyAsSdlBlendsIt) {
                 if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
             }
         EXPECT_EQ(differing, 0);
-        EXPECT_FALSE(near(pixelAt(shown.get(), 345, 380), {240, 190, 20, 255})) << "the figure is over the band";
+        EXPECT_FALSE(near(pixelAt(shown.get(), 345, 380), {240, 190, 20, 255}, 1)) << "the figure is over the band";
     }
 }

@@ -84,6 +84,40 @@ TEST(AlphaBlend, GivesTheSoftwareRenderersOwnBlendForEveryAlpha) {
     }
 }
 
+TEST(AlphaBlend, GivesTheSoftwareRenderersOwnFadedBlendForEveryAlphaAndOpacity) {
+    // A picture drawn faded (an alpha modulation) takes another of SDL's blits, with its
+    // own arithmetic: every alpha at a spread of opacities, over black to white.
+    constexpr int kW = 256, kH = 64;
+    for (const std::uint32_t opacity : {1u, 2u, 37u, 127u, 128u, 200u, 253u, 254u}) {
+        SCOPED_TRACE(opacity);
+        engine::SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+        engine::SurfacePtr viaSdl(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+        engine::SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(src && viaSdl && ours);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint32_t v = static_cast<std::uint32_t>(y * 4 + y / 16);  // 0 .. 255
+                rowOf(src.get(), y)[x] = (static_cast<std::uint32_t>(x) << 24) | ((v * 7 + 13) & 0xFF) << 16 |
+                                         (255 - v) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
+                rowOf(viaSdl.get(), y)[x] = rowOf(ours.get(), y)[x] =
+                    (v << 24) | (v << 16) | ((255 - v) << 8) | (v ^ 0x5A);
+            }
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(src.get(), static_cast<std::uint8_t>(opacity));
+        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, viaSdl.get(), nullptr), 0);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y) {
+            engine::fadeRowArgb(rowOf(ours.get(), y), rowOf(src.get(), y), kW, opacity);
+            for (int x = 0; x < kW; ++x)
+                if (rowOf(ours.get(), y)[x] != rowOf(viaSdl.get(), y)[x] && wrong++ < 3)
+                    ADD_FAILURE() << std::hex << "alpha " << x << " row " << y << ": " << rowOf(ours.get(), y)[x]
+                                  << " against SDL's " << rowOf(viaSdl.get(), y)[x] << " (source "
+                                  << rowOf(src.get(), y)[x] << ")";
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(AlphaBlend, RowSpansMarkTheClearMarginsAndTheLongestOpaqueRun) {
     struct Case {
         std::array<std::uint8_t, 8> alphas;
