@@ -27,6 +27,22 @@ std::string tempDir(const std::string& testName) {
     return dir.string();
 }
 
+engine::SurfacePtr softFigure(int w, int h, float core) {
+    engine::SurfacePtr figure(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!figure) return figure;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x - w / 2.0f) / (w / 2.0f), dy = (y - h / 2.0f) / (h / 2.0f);
+            const float d = dx * dx + dy * dy;
+            const auto a = static_cast<std::uint32_t>(d < core ? 255 : d < 1.0f ? (1.0f - d) / (1.0f - core) * 255 : 0);
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(figure->pixels) +
+                                                         static_cast<std::size_t>(y) * static_cast<std::size_t>(figure->pitch));
+            row[x] = a << 24 | static_cast<std::uint32_t>(x * 2 & 0xFF) << 16 | static_cast<std::uint32_t>(y * 3 & 0xFF) << 8 |
+                     0x40u;
+        }
+    return figure;
+}
+
 std::string writeTestPng(const std::string& dir, const std::string& name, int w, int h,
                          engine::Color4B fill, int border, engine::Color4B borderColour) {
     engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));

@@ -27,6 +27,11 @@ std::string writeTestPng(const std::string& dir, const std::string& name, int w,
                          engine::Color4B fill, int border = 0,
                          engine::Color4B borderColour = {0, 0, 0, 255});
 
+/// An ARGB8888 w x h figure: an opaque ellipse (inside `core` of its normalised radius squared)
+/// whose rim fades to clear, its colours changing with x and y, so that no pixel can be skipped
+/// as uniform and every alpha occurs.
+engine::SurfacePtr softFigure(int w, int h, float core);
+
 /// The design-space box (y up) of every pixel whose brightest channel exceeds `threshold`;
 /// width 0 when there is none. Only pixels for which `keep` says yes count.
 struct LitBox {

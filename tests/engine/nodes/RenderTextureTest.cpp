@@ -98,18 +98,8 @@ TEST_F(RenderTextureTest, ShowsItsPixelsExactlyAsAPictureWithTheSameAlphaWouldBe
     // A figure with a soft rim on a structured background, once as a plain picture (blended
     // by SDL) and once copied unchanged into a render texture that shows it: every pixel equal.
     constexpr int kW = 121, kH = 67;
-    engine::SurfacePtr figure(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    engine::SurfacePtr figure = rendertest::softFigure(kW, kH, 0.5f);
     ASSERT_TRUE(figure);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const float dx = (x - kW / 2.0f) / (kW / 2.0f), dy = (y - kH / 2.0f) / (kH / 2.0f);
-            const float d = dx * dx + dy * dy;
-            const auto a = static_cast<std::uint32_t>(d < 0.5f ? 255 : d < 1.0f ? (1.0f - d) * 2 * 255 : 0);
-            auto* row = reinterpret_cast<std::uint32_t*>(
-                static_cast<std::uint8_t*>(figure->pixels) +
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(figure->pitch));
-            row[x] = a << 24 | static_cast<std::uint32_t>(x * 2) << 16 | static_cast<std::uint32_t>(y * 3) << 8 | 0x40u;
-        }
     engine::SurfacePtr copy(SDL_ConvertSurfaceFormat(figure.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     auto* backdrop = engine::LayerColor::create({30, 90, 150, 255}, 1334, 750);
     scene_->addChild(backdrop);

@@ -167,17 +167,8 @@ TEST_F(SpriteTest, TransparentMarginsAreSkippedWithoutMovingWhatIsDrawn) {
 // from its own pixels by the game's code; SDL's own blit of the same pixels is the reference.
 TEST_F(SpriteTest, APictureWithAlphaComposesExactlyAsSdlBlendsIt) {
     constexpr int kW = 90, kH = 60;
-    engine::SurfacePtr figure(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    engine::SurfacePtr figure = rendertest::softFigure(kW, kH, 0.4f);
     ASSERT_TRUE(figure);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const float dx = (x - kW / 2.0f) / (kW / 2.0f), dy = (y - kH / 2.0f) / (kH / 2.0f);
-            const float d = dx * dx + dy * dy;
-            const auto a = static_cast<std::uint32_t>(d < 0.4f ? 255 : d < 1.0f ? (1.0f - d) / 0.6f * 255 : 0);
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(figure->pixels) +
-                                                         static_cast<std::size_t>(y) * static_cast<std::size_t>(figure->pitch));
-            row[x] = a << 24 | static_cast<std::uint32_t>(x * 2) << 16 | static_cast<std::uint32_t>(y * 4) << 8 | 0x60u;
-        }
     engine::SurfacePtr copy(SDL_ConvertSurfaceFormat(figure.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     auto* stripes = engine::LayerColor::create({40, 100, 160, 255}, 1334, 750);
     scene_->addChild(stripes);

@@ -38,6 +38,28 @@ std::uint32_t* rowOf(SDL_Surface* s, int y) {
                                             static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch));
 }
 
+// Every alpha (the column) over destination values from black to white (the row), with the
+// source colours varied too; SDL blits into `viaSdl`, the game's code into `ours`.
+struct BlendGrid {
+    static constexpr int kW = 256, kH = 64;
+    engine::SurfacePtr src{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+    engine::SurfacePtr viaSdl{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+    engine::SurfacePtr ours{SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+    BlendGrid() {
+        if (!src || !viaSdl || !ours) return;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint32_t v = static_cast<std::uint32_t>(y * 4 + y / 16);  // 0 .. 255
+                rowOf(src.get(), y)[x] = (static_cast<std::uint32_t>(x) << 24) | ((v * 7 + 13) & 0xFF) << 16 |
+                                         (255 - v) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
+                rowOf(viaSdl.get(), y)[x] = rowOf(ours.get(), y)[x] =
+                    (v << 24) | (v << 16) | ((255 - v) << 8) | (v ^ 0x5A);
+            }
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+    }
+    bool ok() const { return src && viaSdl && ours; }
+};
+
 }  // namespace
 
 TEST(AlphaBlend, EveryPixelOfEveryRowLengthAndStartMatchesTheReference) {
@@ -63,56 +85,37 @@ TEST(AlphaBlend, EveryPixelOfEveryRowLengthAndStartMatchesTheReference) {
 TEST(AlphaBlend, GivesTheSoftwareRenderersOwnBlendForEveryAlpha) {
     // Composed pictures must look exactly as when SDL blends them: every alpha over
     // destination values from black to white, colour channels and alpha channel alike.
-    constexpr int kW = 256, kH = 64;
-    engine::SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-    engine::SurfacePtr viaSdl(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-    engine::SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-    ASSERT_TRUE(src && viaSdl && ours);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const std::uint32_t v = static_cast<std::uint32_t>(y * 4 + y / 16);  // 0 .. 255
-            rowOf(src.get(), y)[x] = (static_cast<std::uint32_t>(x) << 24) | ((v * 7 + 13) & 0xFF) << 16 |
-                                     (255 - v) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
-            rowOf(viaSdl.get(), y)[x] = rowOf(ours.get(), y)[x] = (v << 24) | (v << 16) | ((255 - v) << 8) | (v ^ 0x5A);
-        }
-    SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
-    ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, viaSdl.get(), nullptr), 0);
-    for (int y = 0; y < kH; ++y) {
-        engine::blendRowArgb(rowOf(ours.get(), y), rowOf(src.get(), y), kW);
-        for (int x = 0; x < kW; ++x)
-            ASSERT_EQ(rowOf(ours.get(), y)[x], rowOf(viaSdl.get(), y)[x]) << "alpha " << x << " row " << y;
+    BlendGrid g;
+    ASSERT_TRUE(g.ok());
+    ASSERT_EQ(SDL_BlitSurface(g.src.get(), nullptr, g.viaSdl.get(), nullptr), 0);
+    for (int y = 0; y < BlendGrid::kH; ++y) {
+        engine::blendRowArgb(rowOf(g.ours.get(), y), rowOf(g.src.get(), y), BlendGrid::kW);
+        for (int x = 0; x < BlendGrid::kW; ++x)
+            ASSERT_EQ(rowOf(g.ours.get(), y)[x], rowOf(g.viaSdl.get(), y)[x]) << "alpha " << x << " row " << y;
     }
 }
 
 TEST(AlphaBlend, GivesTheSoftwareRenderersOwnFadedBlendForEveryAlphaAndOpacity) {
     // A picture drawn faded (an alpha modulation) takes another of SDL's blits, with its
-    // own arithmetic: every alpha at a spread of opacities, over black to white.
-    constexpr int kW = 256, kH = 64;
+    // own arithmetic: every alpha at a spread of opacities, over black to white. Odd rows
+    // start a pixel in, so that the four-at-a-time part and the tail both meet every alpha.
     for (const std::uint32_t opacity : {1u, 2u, 37u, 127u, 128u, 200u, 253u, 254u}) {
         SCOPED_TRACE(opacity);
-        engine::SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-        engine::SurfacePtr viaSdl(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-        engine::SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_TRUE(src && viaSdl && ours);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const std::uint32_t v = static_cast<std::uint32_t>(y * 4 + y / 16);  // 0 .. 255
-                rowOf(src.get(), y)[x] = (static_cast<std::uint32_t>(x) << 24) | ((v * 7 + 13) & 0xFF) << 16 |
-                                         (255 - v) << 8 | static_cast<std::uint32_t>((x + y) & 0xFF);
-                rowOf(viaSdl.get(), y)[x] = rowOf(ours.get(), y)[x] =
-                    (v << 24) | (v << 16) | ((255 - v) << 8) | (v ^ 0x5A);
-            }
-        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceAlphaMod(src.get(), static_cast<std::uint8_t>(opacity));
-        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, viaSdl.get(), nullptr), 0);
+        BlendGrid g;
+        ASSERT_TRUE(g.ok());
+        SDL_SetSurfaceAlphaMod(g.src.get(), static_cast<std::uint8_t>(opacity));
+        ASSERT_EQ(SDL_BlitSurface(g.src.get(), nullptr, g.viaSdl.get(), nullptr), 0);
         int wrong = 0;
-        for (int y = 0; y < kH; ++y) {
-            engine::fadeRowArgb(rowOf(ours.get(), y), rowOf(src.get(), y), kW, opacity);
-            for (int x = 0; x < kW; ++x)
-                if (rowOf(ours.get(), y)[x] != rowOf(viaSdl.get(), y)[x] && wrong++ < 3)
-                    ADD_FAILURE() << std::hex << "alpha " << x << " row " << y << ": " << rowOf(ours.get(), y)[x]
-                                  << " against SDL's " << rowOf(viaSdl.get(), y)[x] << " (source "
-                                  << rowOf(src.get(), y)[x] << ")";
+        for (int y = 0; y < BlendGrid::kH; ++y) {
+            const int from = y % 2;
+            if (from == 1) rowOf(g.ours.get(), y)[0] = rowOf(g.viaSdl.get(), y)[0];  // not blended here
+            engine::fadeRowArgb(rowOf(g.ours.get(), y) + from, rowOf(g.src.get(), y) + from, BlendGrid::kW - from,
+                                opacity);
+            for (int x = 0; x < BlendGrid::kW; ++x)
+                if (rowOf(g.ours.get(), y)[x] != rowOf(g.viaSdl.get(), y)[x] && wrong++ < 3)
+                    ADD_FAILURE() << std::hex << "alpha " << x << " row " << y << ": " << rowOf(g.ours.get(), y)[x]
+                                  << " against SDL's " << rowOf(g.viaSdl.get(), y)[x] << " (source "
+                                  << rowOf(g.src.get(), y)[x] << ")";
         }
         EXPECT_EQ(wrong, 0);
     }
