@@ -20,6 +20,7 @@
 #include "engine/render/FontLookup.h"
 #include "engine/render/TextureCache.h"
 #include "stage/ConfigLayer.h"
+#include "support/ScopedState.h"
 #include "ui/ConfirmDialogLayer.h"
 #include "ui/SelectConfirmDialogLayer.h"
 
@@ -28,11 +29,7 @@ namespace {
 class MoAdvSceneWarmUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::toCapture();
-        engine::Log::clearCaptured();
         auto* files = engine::FileUtils::getInstance();
-        savedRoot_ = files->getResourceRoot();
-        savedPaths_ = files->getSearchPaths();
         savedWritable_ = files->getWritablePath();
         files->setResourceRoot(MIROKAN_BINARY_DIR "/assets");
         files->setSearchPaths(
@@ -57,13 +54,8 @@ protected:
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::LayoutReader::purgeCache();
         engine::AutoreleasePool::drain();
-        auto* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(savedRoot_);
-        files->setSearchPaths(savedPaths_);
-        files->setWritablePath(savedWritable_);
+        engine::FileUtils::getInstance()->setWritablePath(savedWritable_);
         MoGlobalData::resetForTesting();
-        engine::Log::clearCaptured();
-        engine::Log::off();
     }
     /// Frames with the time between them the worker decodes in, which a test stands for by waiting.
     static void step(int frames = 1) {
@@ -76,9 +68,10 @@ protected:
     /// Decodes a frame did or waited for itself.
     static std::uint64_t decodesInFrame() { return engine::TextureCache::getInstance()->getBlockingLoadCount(); }
 
+    testing_support::ScopedLogCapture log_;
+    testing_support::ScopedFileLookup lookup_;
     testing_support::TempFolder data_{"adv-warm-up"};
-    std::string savedRoot_, savedWritable_;
-    std::vector<std::string> savedPaths_;
+    std::string savedWritable_;  // not in ScopedFileLookup: reading it may create the default folder
     MoAdvScene* adv_ = nullptr;
 };
 
