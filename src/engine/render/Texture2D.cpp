@@ -110,8 +110,9 @@ Texture2D* Texture2D::createWithPixels(Pixels pixels) {
     t->height_ = pixels.surface->h;
     t->opaque_ = pixels.opaque;
     t->contentBounds_ = pixels.contentBounds;
-    if (t->surface_ = std::move(pixels.surface); t->surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-                                                 pixels.spans.size() == static_cast<std::size_t>(t->height_))
+    t->surface_ = std::move(pixels.surface);
+    if (t->surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        pixels.spans.size() == static_cast<std::size_t>(t->height_))
         t->pictureSpans_ = std::move(pixels.spans);
     t->autorelease();
     return t;
