@@ -27,6 +27,17 @@ std::string tempDir(const std::string& testName) {
     return dir.string();
 }
 
+int differingPixels(SDL_Surface* a, SDL_Surface* b, bool alphaToo) {
+    int differing = 0;
+    for (int y = 0; y < 750; ++y)
+        for (int x = 0; x < 1334; ++x) {
+            const auto p = engine::readSurfacePixel(a, x, y);
+            const auto q = engine::readSurfacePixel(b, x, y);
+            if (p.r != q.r || p.g != q.g || p.b != q.b || (alphaToo && p.a != q.a)) ++differing;
+        }
+    return differing;
+}
+
 engine::SurfacePtr softFigure(int w, int h, float core) {
     engine::SurfacePtr figure(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!figure) return figure;

@@ -32,6 +32,9 @@ std::string writeTestPng(const std::string& dir, const std::string& name, int w,
 /// as uniform and every alpha occurs.
 engine::SurfacePtr softFigure(int w, int h, float core);
 
+/// Pixels of two frames of the design size that differ in colour (and in alpha, if asked).
+int differingPixels(SDL_Surface* a, SDL_Surface* b, bool alphaToo);
+
 /// The design-space box (y up) of every pixel whose brightest channel exceeds `threshold`;
 /// width 0 when there is none. Only pixels for which `keep` says yes count.
 struct LitBox {

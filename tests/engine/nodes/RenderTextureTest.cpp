@@ -125,14 +125,7 @@ TEST_F(RenderTextureTest, ShowsItsPixelsExactlyAsAPictureWithTheSameAlphaWouldBe
     EXPECT_NE(rt->getTexture()->keptPixels(surface_.context()), nullptr) << "composed from its kept pixels";
     auto composed = frame();
     ASSERT_TRUE(viaSdl && composed);
-    int differing = 0;
-    for (int y = 0; y < 750; ++y)
-        for (int x = 0; x < 1334; ++x) {
-            const auto a = engine::readSurfacePixel(viaSdl.get(), x, y);
-            const auto b = engine::readSurfacePixel(composed.get(), x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differing;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(rendertest::differingPixels(viaSdl.get(), composed.get(), true), 0);
     EXPECT_FALSE(near(pixelAt(composed.get(), 300, 365), {30, 90, 150, 255})) << "the figure is there";
 
     // Drawn into again, it shows the new pixels, not the kept ones.

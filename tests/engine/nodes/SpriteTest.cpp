@@ -204,14 +204,7 @@ TEST_F(SpriteTest, APictureWithAlphaComposesExactlyAsSdlBlendsIt) {
         SDL_Rect at{300, 750 - 350 - c.from.h, c.from.w, c.from.h};
         SDL_SetSurfaceAlphaMod(copy.get(), c.opacity);
         ASSERT_EQ(SDL_BlitSurface(copy.get(), &c.from, expected.get(), &at), 0);
-        int differing = 0;
-        for (int y = 0; y < 750; ++y)
-            for (int x = 0; x < 1334; ++x) {
-                const auto a = engine::readSurfacePixel(shown.get(), x, y);
-                const auto b = engine::readSurfacePixel(expected.get(), x, y);
-                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-            }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(rendertest::differingPixels(shown.get(), expected.get(), false), 0);
         EXPECT_FALSE(near(pixelAt(shown.get(), 345, 380), {240, 190, 20, 255}, 1)) << "the figure is over the band";
     }
 }
