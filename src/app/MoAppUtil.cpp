@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "adv/MoAdvScene.h"
+#include "scenes/MoAdvScene.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/TransitionFade.h"
