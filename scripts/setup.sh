@@ -19,7 +19,7 @@ packages=(
   clang libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-ipaexfont-mincho
-  libzip-dev nlohmann-json3-dev
+  libzip-dev zlib1g-dev nlohmann-json3-dev
   xvfb xauth xdotool imagemagick
 )
 if [ "$art" -eq 1 ]; then

@@ -5,19 +5,22 @@
 #include "app/MoCommonUtil.h"
 #include "app/MoGlobalData.h"
 #include "app/MoSettings.h"
+#include "app/StoryDataInstaller.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/nodes/Scene.h"
-#include "scenes/BootCardScene.h"
 #include "platform/MoNativeBridge.h"
 #include "platform/VibrateManager.h"
 
 #include <vector>
 
 engine::Scene* AppDelegate::createFirstScene() {
-    if (!firstScenePhase_) return BootCardScene::create();
+    if (!firstScenePhase_) return MoAppUtil::createFirstScene();
+    // What the loading scene would have installed, before the first frame, so
+    // that the scene's frames are those of a run through the title.
+    StoryDataInstaller::installNow();
     MoGlobalData::setPhase(static_cast<GlobalDataPhase>(*firstScenePhase_));
     return MoAppUtil::createSceneForPhase(*firstScenePhase_);
 }
@@ -42,7 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files->setSearchPaths(paths);
 
     AudioHelper::getInstance()->update();
-    engine::Director::getInstance()->runWithScene(createFirstScene());
+    if (engine::Scene* first = createFirstScene()) engine::Director::getInstance()->runWithScene(first);
     return true;
 }
 

@@ -2,7 +2,9 @@
 // The game state that outlives a scene: the running top-level phase, the story
 // and chapter about to be played, and how far the player has got. Rebuilt on
 // every launch; nothing here is stored.
+#include <array>
 #include <string>
+#include <string_view>
 
 /// The top-level scenes. An adventure phase is also the story's number; a
 /// story-title phase is the story's number plus 100.
@@ -20,6 +22,25 @@ enum GlobalDataPhase : int {
 
 static_assert(PHASE_STORY_TITLE_9 == PHASE_ADV_9 + 100 && PHASE_STORY_TITLE_17 == PHASE_ADV_17 + 100 &&
               PHASE_STORY_TITLE_20 == PHASE_ADV_20 + 100);
+
+/// The game's stories, in the order of the title's list, with the title each
+/// shows on the continue buttons. Working titles until the stories are written.
+struct StoryEntry {
+    GlobalDataPhase story;
+    std::string_view title;
+};
+inline constexpr std::array<StoryEntry, 3> kStories = {{
+    {PHASE_ADV_9, "霧の波止場"},
+    {PHASE_ADV_17, "時計塔の沈黙"},
+    {PHASE_ADV_20, "黄昏の港町"},
+}};
+
+/// The title of a story; "" for a number that is no story.
+constexpr std::string_view storyTitle(int story) {
+    for (const StoryEntry& entry : kStories)
+        if (entry.story == story) return entry.title;
+    return {};
+}
 
 class MoGlobalData {
 public:
