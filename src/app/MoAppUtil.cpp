@@ -56,6 +56,7 @@ engine::Scene* MoAppUtil::createFirstScene() {
 void MoAppUtil::changeScene(GlobalDataPhase phase, float duration, engine::Color3B colour) {
     MoCommonUtil::setFPSFast();
     MoGlobalData::setPhase(phase);
+    MK_LOG("changeScene: phase %d", static_cast<int>(phase));
     engine::Scene* scene = createSceneForPhase(phase);
     if (!scene) return;
     auto* director = engine::Director::getInstance();

@@ -51,11 +51,8 @@ engine::ui::PageView* MoLoadingScene::pages() const {
 bool MoLoadingScene::init() {
     if (!engine::Layer::init()) return false;
     layout_ = engine::LayoutReader::createNode(kLayout);
-    if (layout_) {
-        addChild(layout_, 0);
-    } else {
-        MK_LOG("loading: layout \"%s\" not found; the data is checked without it", kLayout);
-    }
+    // Without it (the layout reader logs why) the data is still checked.
+    if (layout_) addChild(layout_, 0);
 
     if (engine::ui::PageView* view = pages()) {
         view->addEventListener([this](engine::Ref* sender, engine::ui::PageView::EventType type) {

@@ -33,9 +33,7 @@ bool MoLogoScene::init() {
         logo->setOpacity(0);
         addChild(logo);
         logo->runAction(engine::FadeIn::create(kFadeSeconds));
-    } else {
-        MK_LOG("logo: picture \"%s\" not found; the logo's time passes without it", kLogoPicture);
-    }
+    }  // else the texture cache has logged the missing picture
     scheduleOnce([this](float dt) { changeScene(dt); }, kShownSeconds, "logo_fade_out");
     return true;
 }

@@ -63,11 +63,9 @@ bool MoStoryTitleScene::init() {
     const engine::Size visible = director->getVisibleSize();
 
     layout_ = engine::LayoutReader::createNode(kLayout);
-    if (layout_) {
+    if (layout_) {  // else the reader has logged why
         layout_->setPosition(origin);
         addChild(layout_, kLayoutZOrder);
-    } else {
-        MK_LOG("story title: layout \"%s\" not found", kLayout);
     }
 
     const int story = MoGlobalData::getStoryNo();
@@ -77,9 +75,7 @@ bool MoStoryTitleScene::init() {
     if (background_) {
         background_->setPosition(engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2));
         addChild(background_, 0);
-    } else {
-        MK_LOG("story title: picture \"%s\" not found", picture);
-    }
+    }  // else the texture cache has logged it
 
     const int word = AdvGame::checkSnapshot();
     continueChapter_ = word & 0xFFFF;
@@ -94,7 +90,7 @@ bool MoStoryTitleScene::init() {
     for (int i = 1; i <= kChapters; ++i) {
         engine::ui::Widget* chapter = chapterButton(i);
         if (!chapter) {
-            MK_LOG("story title: no button \"btn_chapter%d\" in \"%s\"", i, kLayout);
+            if (layout_) MK_LOG("story title: no button \"btn_chapter%d\" in \"%s\"", i, kLayout);
             continue;
         }
         chapter->addTouchEventListener([this, i](engine::Ref*, TouchEventType type) {
@@ -162,7 +158,8 @@ void MoStoryTitleScene::closeList() {
         label->runAction(FadeIn::create(kListSeconds));
     }
     if (ui::Widget* cont = button("btn_continue")) {
-        cont->setTouchEnabled(true);
+        // Touchable again only with something to continue, as it was before the list opened.
+        cont->setTouchEnabled(continueChapter_ != 0);
         cont->setOpacity(0);
         cont->runAction(FadeIn::create(kListSeconds));
     }
@@ -183,10 +180,7 @@ void MoStoryTitleScene::closeList() {
 
 engine::Node* MoStoryTitleScene::showNotes(const char* file) {
     engine::Node* notes = engine::LayoutReader::createNode(file);
-    if (!notes) {
-        MK_LOG("story title: notes page \"%s\" not found", file);
-        return nullptr;
-    }
+    if (!notes) return nullptr;  // the reader has logged why
     notes->setPosition(engine::Director::getInstance()->getVisibleOrigin());
     addChild(notes, kNotesZOrder);
     notes->setOpacity(0);

@@ -75,9 +75,9 @@ bool MoTitleScene::init() {
     }
 
     layout_ = engine::LayoutReader::createNode(kLayout);
+    layoutLoaded_ = layout_ != nullptr;
     if (!layout_) {
-        // The story list and the music still come up; the scene is plain.
-        MK_LOG("title: layout \"%s\" not found", kLayout);
+        // The story list and the music still come up (the reader has logged why).
         layout_ = engine::Node::create();
         layout_->setContentSize(engine::Director::getInstance()->getVisibleSize());
     }
@@ -90,7 +90,7 @@ bool MoTitleScene::init() {
             if (type == TouchEventType::ENDED) openAgreement();
         });
     } else {
-        MK_LOG("title: no button \"bt_question\" in \"%s\"", kLayout);
+        missingChild("bt_question");
     }
     if (auto* setting = dynamic_cast<engine::ui::Widget*>(layout_->findChildByName("bt_setting"))) {
         setting->setLocalZOrder(kButtonZOrder);
@@ -98,7 +98,7 @@ bool MoTitleScene::init() {
             if (type == TouchEventType::ENDED) openSettings();
         });
     } else {
-        MK_LOG("title: no button \"bt_setting\" in \"%s\"", kLayout);
+        missingChild("bt_setting");
     }
 
     setUpStoryList();
@@ -114,10 +114,15 @@ bool MoTitleScene::init() {
     return true;
 }
 
+void MoTitleScene::missingChild(const char* name) const {
+    // A missing layout was logged once by its reader; its children are not logged again.
+    if (layoutLoaded_) MK_LOG("title: no button \"%s\" in \"%s\"", name, kLayout);
+}
+
 void MoTitleScene::setUpContinue() {
     auto* button = dynamic_cast<engine::ui::Widget*>(layout_->findChildByName("bt_continue"));
     if (!button) {
-        MK_LOG("title: no button \"bt_continue\" in \"%s\"", kLayout);
+        missingChild("bt_continue");
         return;
     }
     button->setLocalZOrder(kButtonZOrder);
@@ -147,7 +152,6 @@ void MoTitleScene::setUpStoryList() {
     storyList_->setDelegate(this);
     listContainer_ = engine::LayoutReader::createNode(kListLayout);
     if (!listContainer_) {
-        MK_LOG("title: story list \"%s\" not found", kListLayout);
         listContainer_ = engine::Node::create();
     }
     storyList_->setContainer(listContainer_);

@@ -83,11 +83,13 @@ private:
     void openSettings();
     void start(int phase);
     engine::ui::Widget* arrow(const char* name) const;
+    void missingChild(const char* name) const;
 
     static inline int targetPhase = 0;
 
     engine::RefPtr<MoInputBlockLayer> inputBlockLayer_;  // also a child of this layer
     engine::Node* layout_ = nullptr;                      // child of this layer
+    bool layoutLoaded_ = false;
     int state_ = IDLE;
     int step_ = 0;
     engine::ui::ScrollView* storyList_ = nullptr;  // child of layout_

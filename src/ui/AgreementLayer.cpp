@@ -114,9 +114,7 @@ void AgreementLayer::change(const std::string& next) {
     if (dimLayer) addChild(dimLayer, -1);
     // A missing page still blocks and takes the back key, so the dialog can be left.
     layout = engine::LayoutReader::createNode(layoutFile(next));
-    if (!layout) {
-        MK_LOG("agreement: page \"%s\" not found", layoutFile(next).c_str());
-    } else {
+    if (layout) {
         layout->setPosition(engine::Vec2(0, 0));
         addChild(layout, 0);
         auto wire = [this](const char* name, std::function<void()> action, bool sound) {
@@ -150,8 +148,6 @@ void AgreementLayer::change(const std::string& next) {
                     MoAppUtil::setTextScrollView(view, kTermsText, false);
                 else
                     MK_LOG("agreement: no scroll view \"scroll_view\" in \"%s\"", kScrollLayout);
-            } else {
-                MK_LOG("agreement: layout \"%s\" not found", kScrollLayout);
             }
         } else if (shown == kInquiryPage) {
             buildForm();
