@@ -20,7 +20,14 @@ std::string pageButtonName(int index) {
     return name;
 }
 
+MoLoadingScene::Work& replacedWork() {
+    static MoLoadingScene::Work work;
+    return work;
+}
+
 }  // namespace
+
+void MoLoadingScene::setWorkForTesting(Work work) { replacedWork() = std::move(work); }
 
 engine::Scene* MoLoadingScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -114,8 +121,8 @@ bool MoLoadingScene::init() {
     }
 
     installer_ = StoryDataInstaller::prepare();
-    worker_ = std::thread([this] {
-        outcome_ = installer_.run(&progress_);
+    worker_ = std::thread([this, work = replacedWork()] {
+        outcome_ = work ? work(installer_, progress_) : installer_.run(&progress_);
         workState_.store(FINISHED, std::memory_order_release);
     });
     scheduleUpdate();

@@ -3,6 +3,7 @@
 // caption while the start-up work (installing the story data into the cache
 // folder) runs on a worker thread; the title follows once the work is done.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "app/StoryDataInstaller.h"
@@ -30,6 +31,11 @@ public:
     static constexpr int kPageFrames = 330;
 
     enum WorkState : int { WORKING = 0, FINISHED = 1, JOINED = 2, SWITCHING = 3 };
+
+    /// The start-up work run on the worker: installs the story data unless a
+    /// test has put other work in its place (an empty function restores it).
+    using Work = std::function<StoryDataInstaller::Outcome(const StoryDataInstaller&, std::atomic<int>& progress)>;
+    static void setWorkForTesting(Work work);
 
     static engine::Scene* createScene();
     static MoLoadingScene* create();
