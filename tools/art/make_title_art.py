@@ -200,7 +200,7 @@ def scene_rainy_street():
     street = art.vertical_gradient(W, H - 590, (34, 38, 54, 255), (12, 14, 22, 255)).convert("RGB")
     img.paste(street, (0, 590))
     img = fog(img, 9101, (70, 80, 100), 380, 640, 0.7)
-    lamp = (920, 250)
+    lamp = (748, 236)
     d = ImageDraw.Draw(img)
     d.rectangle([lamp[0] - 5, lamp[1], lamp[0] + 5, 640], fill=(14, 14, 20))
     d.rectangle([lamp[0] - 18, 634, lamp[0] + 18, 646], fill=(14, 14, 20))
@@ -218,7 +218,7 @@ def scene_rainy_street():
     fig = Image.new("L", (W * s // 2, H * s // 2), 0)
     fd = ImageDraw.Draw(fig)
     k = s / 2
-    cx, feet = 770, 652
+    cx, feet = 640, 652
 
     def S(*v):
         return [c * k for c in v]
@@ -230,7 +230,7 @@ def scene_rainy_street():
     fd.rectangle(S(cx + 8, feet - 40, cx + 20, feet), fill=255)
     fig = fig.resize((W, H), Image.BOX)
     img.paste((10, 10, 16), (0, 0), fig)
-    img = rain(img, 9102, 1300, (190, 200, 220), 110)
+    img = rain(img, 9102, 800, (190, 200, 220), 110)
     return vignette(img.filter(ImageFilter.GaussianBlur(0.5)), 0.55)
 
 
@@ -318,19 +318,19 @@ def scene_harbour():
     for bx in (180, 430, 1150):
         y = 640 - bx * 40 / W
         d.rounded_rectangle([bx - 14, y - 34, bx + 14, y + 4], radius=6, fill=(8, 8, 12))
-    for lx in (300, 1010):
+    for lx in (640, 1290):
         top = 300
         d.rectangle([lx - 4, top, lx + 4, 640 - lx * 40 / W], fill=(8, 8, 12))
         d.ellipse([lx - 13, top - 22, lx + 13, top + 4], fill=(255, 226, 170))
-    img = glow(img, (300, 290), 240, (255, 196, 120), 0.7)
-    img = glow(img, (1010, 290), 240, (255, 196, 120), 0.7)
-    img = fog(img, 20101, (110, 124, 136), 250, 720, 0.85)
+    img = glow(img, (640, 290), 240, (255, 196, 120), 0.7)
+    img = glow(img, (1290, 290), 240, (255, 196, 120), 0.7)
+    img = fog(img, 20101, (110, 124, 136), 300, 720, 0.65)
     return vignette(img.filter(ImageFilter.GaussianBlur(0.6)), 0.5)
 
 
 SCENES = {9: scene_rainy_street, 17: scene_clock_tower, 20: scene_harbour}
 # Where each story's card takes its thumbnail from (left, top, right, bottom of the scene).
-THUMBS = {9: (600, 160, 1040, 660), 17: (640, 30, 1040, 480), 20: (420, 200, 1120, 700)}
+THUMBS = {9: (470, 150, 910, 650), 17: (640, 30, 1040, 480), 20: (420, 200, 1120, 700)}
 
 
 def story_title_picture(scene, number, title, tagline):
@@ -341,14 +341,14 @@ def story_title_picture(scene, number, title, tagline):
                                       (1.0, (6, 8, 14, 0))], "x")
     img.alpha_composite(veil)
     x = 84
-    art.lettering(img, (x + 2, 214), "CASE %02d" % number, 24, "gothic", fill=P["accent"], width=2, anchor="ls",
+    art.lettering(img, (x + 2, 150), "CASE %02d" % number, 24, "gothic", fill=P["accent"], width=2, anchor="ls",
                   spacing=6)
     gold = art.vertical_gradient(10, 10, P["highlight"], P["accent"])
-    art.lettering(img, (x, 320), title, 84, "mincho", fill=gold, width=3, anchor="ls", spacing=4,
+    art.lettering(img, (x, 250), title, 84, "mincho", fill=gold, width=3, anchor="ls", spacing=4,
                   shadow=(3, 4, (0, 0, 0, 150)))
     d = ImageDraw.Draw(img)
-    d.line([(x + 2, 348), (x + 560, 348)], fill=art.with_alpha(P["accent"], 200), width=2)
-    art.lettering(img, (x + 2, 394), tagline, 27, "gothic", fill=P["text"], width=2, anchor="ls")
+    d.line([(x + 2, 278), (x + 560, 278)], fill=art.with_alpha(P["accent"], 200), width=2)
+    art.lettering(img, (x + 2, 324), tagline, 27, "gothic", fill=P["text"], width=2, anchor="ls")
     return img.convert("RGB")
 
 
@@ -439,21 +439,20 @@ def loading_page(index):
     page view rounds it), an illustration at the left, heading and text."""
     w, h = PAGE_SIZE
     heading, lines, kind = PAGES[index]
-    img = art.linear_gradient(w, h, [(0.0, art.lighten(P["paper"], 0.3)), (1.0, art.darken(P["paper"], 0.08))], "y")
-    grain = smooth_noise(w, h, 3300 + index, 160, 0.8).point(lambda v: 128 + (v - 128) // 6)
-    img = ImageChops.overlay(img.convert("RGB"), Image.merge("RGB", [grain] * 3)).convert("RGBA")
+    # Flat paper: a palette PNG keeps it small and shows no banding.
+    img = art.solid(w, h, art.lighten(P["paper"], 0.2))
     d = ImageDraw.Draw(img)
     d.rectangle([24, 24, w - 25, h - 25], outline=art.with_alpha(P["accent_dark"], 150), width=2)
     img.alpha_composite(page_illustration(kind, 340, 400), (34, 22))
     ink = (40, 34, 30, 255)
     x = 400
-    art.lettering(img, (x, 118), heading, 46, "mincho", fill=ink, width=0, anchor="ls", spacing=2)
+    art.lettering(img, (x, 118), heading, 40, "mincho", fill=ink, width=0, anchor="ls", spacing=2)
     d.line([(x, 142), (x + 520, 142)], fill=art.with_alpha(P["accent_dark"], 200), width=2)
     for i, line in enumerate(lines):
         art.lettering(img, (x, 200 + i * 50), line, 29, "gothic", fill=ink, width=0, anchor="ls")
     art.lettering(img, (w - 44, h - 44), "%d / %d" % (index + 1, len(PAGES)), 20, "gothic",
                   fill=art.with_alpha(ink, 160), width=0, anchor="rs")
-    return img.convert("RGB")
+    return img
 
 
 def page_frame():
@@ -513,7 +512,7 @@ def loading_layout():
     l = "images/Loading/"
     pw, ph = PAGE_SIZE
     pages = [node("node", "page%d" % (i + 1), [0, 0], size=[pw, ph], children=[
-        node("sprite", "page_picture", [pw / 2, ph / 2], image=l + "page%02d.jpg" % (i + 1))])
+        node("sprite", "page_picture", [pw / 2, ph / 2], image=l + "page%02d.png" % (i + 1))])
         for i in range(len(PAGES))]
     children = [
         node("colorLayer", "bg", [0, 0], size=[W, H], color=list(P["ink"][:3]), opacity=255),
@@ -540,10 +539,10 @@ def title_background():
     # City lights out of focus.
     bokeh = Image.new("RGB", (W, H), (0, 0, 0))
     bd = ImageDraw.Draw(bokeh)
-    for _ in range(170):
+    for _ in range(120):
         x, y = rnd.randrange(0, W), rnd.randrange(260, 720)
         r = rnd.randrange(5, 26)
-        c = rnd.choice([(120, 90, 40), (110, 70, 30), (50, 70, 110), (90, 60, 50)])
+        c = rnd.choice([(84, 62, 28), (76, 50, 22), (34, 46, 72), (62, 42, 34)])
         bd.ellipse([x - r, y - r, x + r, y + r], fill=c)
     bokeh = bokeh.filter(ImageFilter.GaussianBlur(5))
     img = ImageChops.add(img, bokeh)
@@ -777,12 +776,12 @@ def make(out):
     # Loading.
     l = "images/Loading/"
     for i in range(len(PAGES)):
-        art.save_jpeg(loading_page(i), out, l + "page%02d.jpg" % (i + 1), quality=90)
+        art.save_quantized(loading_page(i), out, l + "page%02d.png" % (i + 1), 64)
     art.save(page_frame(), out, l + "page_frame.png")
     heading = Image.new("RGBA", (520, 48), (0, 0, 0, 0))
     art.lettering(heading, (260, 24), "MIROKAN ― はじめに", 26, "mincho", fill=P["accent"], width=2, anchor="mm",
                   spacing=3)
-    art.save(heading, out, l + "heading.png")
+    art.save_quantized(heading, out, l + "heading.png", 32)
     art.save(page_dot("normal"), out, l + "page_dot.png")
     art.save(page_dot("pressed"), out, l + "page_dot_on.png")
     art.save(page_dot("now"), out, l + "page_dot_now.png")
@@ -795,9 +794,9 @@ def make(out):
     for number, title, tagline in STORIES:
         scene = SCENES[number]()
         art.save_jpeg(story_title_picture(scene, number, title, tagline), out,
-                      "Assets/c%03d/images/bg/bg00.jpg" % number, quality=86)
+                      "Assets/c%03d/images/bg/bg00.jpg" % number, quality=84)
         art.save(story_card(scene, number, title, "normal"), out, t + "bt_story%d.png" % number)
-        art.save(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number)
+        art.save_quantized(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number, 256)
 
     # The title.
     art.save_jpeg(title_background(), out, t + "top_bg.jpg", quality=86)
@@ -811,13 +810,13 @@ def make(out):
         art.save(arrow(direction, "normal"), out, t + "bt_%s.png" % direction)
         art.save(arrow(direction, "pressed"), out, t + "bt_%s_on.png" % direction)
         art.save(arrow(direction, "disabled"), out, t + "bt_%s_off.png" % direction)
-    art.save(more_board(), out, t + "list_more.png")
+    art.save_quantized(more_board(), out, t + "list_more.png", 64)
     art.write_json(out, "images/Main/top1_0.csb", title_layout())
     art.write_json(out, "images/Main/title_btn.csb", story_list_layout())
 
     # A story's title screen.
     s = "images/Main/storytitle/"
-    art.save(hint_picture(), out, s + "hint.png")
+    art.save_quantized(hint_picture(), out, s + "hint.png", 32)
     for state, suffix in (("normal", ""), ("pressed", "_on"), ("disabled", "_off")):
         art.save(story_continue_button(state), out, s + "btn_continue%s.png" % suffix)
     buttons = [("btn_start", "はじめる", BUTTON_SIZE), ("btn_return", "もどる", RETURN_SIZE)]
@@ -830,7 +829,7 @@ def make(out):
 
     # The notes pages of a first start.
     for name, (heading_text, lines) in NOTES.items():
-        art.save(notes_picture(heading_text, lines), out, "images/Main/notes/%s.png" % name)
+        art.save_quantized(notes_picture(heading_text, lines), out, "images/Main/notes/%s.png" % name)
         art.write_json(out, "images/Main/%s.csb" % name, notes_layout(name))
 
 
