@@ -752,20 +752,28 @@ def story_title_layout():
 
 
 def notes_picture(heading, lines):
-    img = Image.new("RGBA", (1100, 420), (0, 0, 0, 0))
-    w = img.width
-    art.lettering(img, (w / 2, 70), heading, 46, "mincho", fill=P["accent"], width=2, anchor="ms", spacing=8)
+    """A notes page's lettering inside a thin gold double frame with the
+    maker's mark at its head, on a clear field (the layout lays it on ink)."""
+    w, h = 1180, 560
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.line([(w / 2 - 200, 100), (w / 2 + 200, 100)], fill=art.with_alpha(P["accent"], 180), width=2)
+    gold = art.with_alpha(P["accent"], 200)
+    d.rounded_rectangle([4, 4, w - 5, h - 5], radius=18, outline=gold, width=2)
+    d.rounded_rectangle([14, 14, w - 15, h - 15], radius=12, outline=art.with_alpha(P["accent_dark"], 220), width=1)
+    for x, y in ((4, h / 2), (w - 5, h / 2)):
+        d.polygon([(x - 9, y), (x, y - 9), (x + 9, y), (x, y + 9)], fill=P["accent"])
+    img.alpha_composite(emblem(64), (w // 2 - 30, 44))
+    art.lettering(img, (w / 2, 168), heading, 46, "mincho", fill=P["accent"], width=2, anchor="ms", spacing=8)
+    d.line([(w / 2 - 200, 196), (w / 2 + 200, 196)], fill=art.with_alpha(P["accent"], 180), width=2)
     for i, line in enumerate(lines):
-        art.lettering(img, (w / 2, 190 + i * 64), line, 31, "gothic", fill=P["text"], width=2, anchor="ms")
+        art.lettering(img, (w / 2, 304 + i * 72), line, 31, "gothic", fill=P["text"], width=2, anchor="ms")
     return img
 
 
 def notes_layout(name):
     return {"version": 1, "root": node("node", name, [0, 0], size=[W, H], children=[
         node("colorLayer", "bg", [0, 0], size=[W, H], color=list(P["ink"][:3]), opacity=255),
-        node("sprite", "text", [W / 2, 400], image="images/Main/notes/%s.png" % name),
+        node("sprite", "text", [W / 2, H / 2], image="images/Main/notes/%s.png" % name),
     ])}
 
 
