@@ -92,19 +92,30 @@ def button_node(name, at, stem):
     return node("button", name, at, normal=D + stem + ".png", pressed=D + stem + "_on.png")
 
 
+def balanced_lines(paragraph, width, shortest=8):
+    """The paragraph in lines of at most `width` characters; when its last
+    line would be shorter than `shortest` (a lone "す。"), the lines are made a
+    little narrower, never more of them, until the last one holds enough."""
+    lines = art.wrap_japanese(paragraph, width)
+    for w in range(width, 0, -1):
+        narrower = art.wrap_japanese(paragraph, w)
+        if len(narrower) > len(lines):
+            break
+        if len(narrower) == 1 or len(narrower[-1]) >= shortest:
+            return narrower
+    return lines
+
+
 def terms_text():
     """The terms as the game shows them: a heading, the preamble, numbered
     articles with their bodies indented by one full-width space, every line
     at most 36 characters so the game's own cut never falls mid-line."""
     out = [TERMS_TITLE, ""]
-    out += art.wrap_japanese(TERMS_PREAMBLE, LINE_CHARS)
+    out += balanced_lines(TERMS_PREAMBLE, LINE_CHARS)
     for number, (heading, paragraphs) in enumerate(TERMS, 1):
         out += ["", "第%d条（%s）" % (number, heading)]
         for paragraph in paragraphs:
-            if paragraph.startswith("("):
-                out += ["　" + line for line in art.wrap_japanese(paragraph, LINE_CHARS - 1)]
-            else:
-                out += ["　" + line for line in art.wrap_japanese(paragraph, LINE_CHARS - 1)]
+            out += ["　" + line for line in balanced_lines(paragraph, LINE_CHARS - 1)]
     out += [""] + TERMS_END
     assert all(len(line) <= LINE_CHARS for line in out), "a line of the terms is longer than the game's cut"
     return "\n".join(out) + "\n"
