@@ -30,7 +30,7 @@ PAGE_SIZE = (1230, 720)  # the terms and the form, centred
 THANKS_SIZE = (900, 440)
 SCROLL_AT, SCROLL_SIZE = (137, 160), (1060, 450)   # bottom left of the scroll view
 BUTTON_SIZE = (300, 72)
-RADIO = 40
+RADIO = 48
 BOXES = {  # placeholder: centre, size (the edit box the game makes takes both)
     "addr": ((770, 418), (820, 58)),
     "name": ((770, 346), (820, 58)),
@@ -92,19 +92,30 @@ def button_node(name, at, stem):
     return node("button", name, at, normal=D + stem + ".png", pressed=D + stem + "_on.png")
 
 
+def balanced_lines(paragraph, width, shortest=8):
+    """The paragraph in lines of at most `width` characters; when its last
+    line would be shorter than `shortest` (a lone "す。"), the lines are made a
+    little narrower, never more of them, until the last one holds enough."""
+    lines = art.wrap_japanese(paragraph, width)
+    for w in range(width, 0, -1):
+        narrower = art.wrap_japanese(paragraph, w)
+        if len(narrower) > len(lines):
+            break
+        if len(narrower) == 1 or len(narrower[-1]) >= shortest:
+            return narrower
+    return lines
+
+
 def terms_text():
     """The terms as the game shows them: a heading, the preamble, numbered
     articles with their bodies indented by one full-width space, every line
     at most 36 characters so the game's own cut never falls mid-line."""
     out = [TERMS_TITLE, ""]
-    out += art.wrap_japanese(TERMS_PREAMBLE, LINE_CHARS)
+    out += balanced_lines(TERMS_PREAMBLE, LINE_CHARS)
     for number, (heading, paragraphs) in enumerate(TERMS, 1):
         out += ["", "第%d条（%s）" % (number, heading)]
         for paragraph in paragraphs:
-            if paragraph.startswith("("):
-                out += ["　" + line for line in art.wrap_japanese(paragraph, LINE_CHARS - 1)]
-            else:
-                out += ["　" + line for line in art.wrap_japanese(paragraph, LINE_CHARS - 1)]
+            out += ["　" + line for line in balanced_lines(paragraph, LINE_CHARS - 1)]
     out += [""] + TERMS_END
     assert all(len(line) <= LINE_CHARS for line in out), "a line of the terms is longer than the game's cut"
     return "\n".join(out) + "\n"
@@ -133,16 +144,19 @@ def edit_box(multi_line):
 
 
 def radio(on):
+    """48 x 48, the ring drawn in the left part: the game centres the picture
+    at x = 200 + 400 i and the label's centre 60 points to the right, so a
+    three-character label starts about 15 points right of that centre."""
     s = art.SUPERSAMPLE
     n = RADIO
     big = Image.new("RGBA", (n * s, n * s), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
-    m = 3 * s
-    d.ellipse([m, m, n * s - m, n * s - m], fill=(22, 30, 52, 255), outline=P["panel_edge"], width=3 * s)
+    x0, y0, r = 1 * s, (n // 2 - 15) * s, 30 * s
+    d.ellipse([x0, y0, x0 + r, y0 + r], fill=(22, 30, 52, 255), outline=P["panel_edge"], width=3 * s)
     if on:
-        k = 11 * s
-        d.ellipse([k, k, n * s - k, n * s - k], fill=P["accent"])
-        d.ellipse([k + 3 * s, k + 2 * s, k + 9 * s, k + 8 * s], fill=P["highlight"])
+        k = 7 * s
+        d.ellipse([x0 + k, y0 + k, x0 + r - k, y0 + r - k], fill=P["accent"])
+        d.ellipse([x0 + k + 3 * s, y0 + k + 2 * s, x0 + k + 8 * s, y0 + k + 7 * s], fill=P["highlight"])
     return big.resize((n, n), Image.BOX)
 
 
@@ -203,7 +217,7 @@ def inquiry_layout():
     top = H / 2 + PAGE_SIZE[1] / 2
     children = [
         node("sprite", "heading", [W / 2, top - 46], image=D + "heading_inquiry.png"),
-        node("sprite", "note", [W / 2, top - 110], image=D + "note_inquiry.png"),
+        node("sprite", "note", [W / 2, top - 150], image=D + "note_inquiry.png"),
         node("sprite", "caption_kind", [CAPTIONS_X - 200, 500], image=D + "caption_kind.png", anchor=[1, 0.5]),
     ]
     for name, (at, size) in BOXES.items():
@@ -238,17 +252,17 @@ def make(out):
 
     art.save(page_panel(), out, D + "panel.png")
     art.save(inset_panel(), out, D + "well.png")
-    art.save(heading("利用規約"), out, D + "heading_agreement.png")
-    art.save(heading("お問い合わせ"), out, D + "heading_inquiry.png")
-    art.save(heading("送信の準備ができました"), out, D + "heading_thanks.png")
-    art.save(caption("▲▼ 上下になぞると続きを読めます", 20, "rm", art.lighten(P["disabled"], 0.5)), out,
+    art.save_quantized(heading("利用規約"), out, D + "heading_agreement.png")
+    art.save_quantized(heading("お問い合わせ"), out, D + "heading_inquiry.png")
+    art.save_quantized(heading("送信の準備ができました"), out, D + "heading_thanks.png")
+    art.save_quantized(caption("▲▼ 上下になぞると続きを読めます", 20, "rm", art.lighten(P["disabled"], 0.5)), out,
              D + "hint_scroll.png")
-    art.save(caption(INQUIRY_NOTE, 24, "mm", art.lighten(P["disabled"], 0.6)), out, D + "note_inquiry.png")
-    art.save(caption("種類"), out, D + "caption_kind.png")
-    art.save(caption("メールアドレス"), out, D + "caption_addr.png")
-    art.save(caption("お名前"), out, D + "caption_name.png")
-    art.save(caption("内容"), out, D + "caption_body.png")
-    art.save(lines_picture(THANKS_LINES, 28, 48), out, D + "thanks_text.png")
+    art.save_quantized(caption(INQUIRY_NOTE, 24, "mm", art.lighten(P["disabled"], 0.6)), out, D + "note_inquiry.png")
+    art.save_quantized(caption("種類"), out, D + "caption_kind.png")
+    art.save_quantized(caption("メールアドレス"), out, D + "caption_addr.png")
+    art.save_quantized(caption("お名前"), out, D + "caption_name.png")
+    art.save_quantized(caption("内容"), out, D + "caption_body.png")
+    art.save_quantized(lines_picture(THANKS_LINES, 28, 48), out, D + "thanks_text.png")
     for stem, label in (("bt_close", "閉じる"), ("bt_support", "お問い合わせ"), ("bt_back", "もどる"),
                         ("bt_send", "送信する"), ("bt_again", "続けて書く")):
         pictures = art.button_set(*BUTTON_SIZE, label)

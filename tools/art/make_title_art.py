@@ -25,11 +25,12 @@ W, H = 1334, 750
 P = art.PALETTE
 
 # The three stories in list order: number, working title, tagline. The
-# demo game replaces these with its stories' own titles.
+# titles are the game's own (kStories in src/app/MoGlobalData.h shows them on
+# the continue label): change both together. The demo game replaces them.
 STORIES = [
-    (9, "雨夜の依頼人", "雨の夜、事務所の扉を叩いたのは一人の女だった。"),
-    (17, "時計塔の密室", "止まった大時計が、真夜中の秘密を指している。"),
-    (20, "霧笛の港", "霧の波止場に、最後の汽笛が鳴り響く。"),
+    (9, "霧の波止場", "霧の夜の波止場に、最後の汽笛が鳴り響く。"),
+    (17, "時計塔の沈黙", "止まった大時計が、真夜中の秘密を指している。"),
+    (20, "黄昏の港町", "夕暮れの港町に、差出人のない手紙が届く。"),
 ]
 
 # --- the title ----------------------------------------------------------------
@@ -183,57 +184,6 @@ def skyline(d, rnd, base_y, colour, lit, heights, windows=0.4, width=(50, 130)):
 
 # --- the stories' opening pictures ----------------------------------------
 
-def scene_rainy_street():
-    """Story 9: a rainy street at night, a woman under an umbrella by a lamp."""
-    rnd = random.Random(9100)
-    img = art.vertical_gradient(W, H, (16, 22, 40, 255), (40, 46, 62, 255)).convert("RGB")
-    far = Image.new("RGB", (W, H), (0, 0, 0))
-    fm = Image.new("L", (W, H), 0)
-    fd = ImageDraw.Draw(far)
-    md = ImageDraw.Draw(fm)
-    skyline(fd, rnd, 560, (30, 34, 52), (150, 128, 90), (120, 330), 0.35)
-    skyline(md, random.Random(9100), 560, 255, 255, (120, 330), 0.35)
-    img.paste(far.filter(ImageFilter.GaussianBlur(2.5)), (0, 0), fm.filter(ImageFilter.GaussianBlur(2.5)))
-    d = ImageDraw.Draw(img)
-    skyline(d, rnd, 600, (18, 20, 30), (214, 170, 100), (200, 420), 0.25, (90, 180))
-    # The wet street, catching the lights.
-    street = art.vertical_gradient(W, H - 590, (34, 38, 54, 255), (12, 14, 22, 255)).convert("RGB")
-    img.paste(street, (0, 590))
-    img = fog(img, 9101, (70, 80, 100), 380, 640, 0.7)
-    lamp = (920, 250)
-    d = ImageDraw.Draw(img)
-    d.rectangle([lamp[0] - 5, lamp[1], lamp[0] + 5, 640], fill=(14, 14, 20))
-    d.rectangle([lamp[0] - 18, 634, lamp[0] + 18, 646], fill=(14, 14, 20))
-    d.polygon([(lamp[0] - 26, lamp[1] - 10), (lamp[0] + 26, lamp[1] - 10), (lamp[0] + 16, lamp[1] + 24),
-               (lamp[0] - 16, lamp[1] + 24)], fill=(255, 222, 160))
-    d.polygon([(lamp[0] - 30, lamp[1] - 12), (lamp[0] + 30, lamp[1] - 12), (lamp[0], lamp[1] - 38)], fill=(14, 14, 20))
-    img = glow(img, (lamp[0], lamp[1] + 6), 260, (255, 200, 120), 0.75)
-    # Its reflection on the wet stones.
-    refl = Image.new("L", (W, H), 0)
-    ImageDraw.Draw(refl).rectangle([lamp[0] - 22, 650, lamp[0] + 22, H], fill=120)
-    refl = refl.filter(ImageFilter.GaussianBlur(14))
-    img = Image.composite(Image.new("RGB", (W, H), (230, 180, 110)), img, refl)
-    # The woman: umbrella, coat, a long shadow.
-    s = art.SUPERSAMPLE
-    fig = Image.new("L", (W * s // 2, H * s // 2), 0)
-    fd = ImageDraw.Draw(fig)
-    k = s / 2
-    cx, feet = 770, 652
-
-    def S(*v):
-        return [c * k for c in v]
-    fd.pieslice(S(cx - 78, feet - 300, cx + 78, feet - 170), 180, 360, fill=255)
-    fd.line(S(cx, feet - 236, cx, feet - 130), fill=255, width=round(3 * k))
-    fd.polygon(S(cx - 30, feet - 210, cx + 26, feet - 210, cx + 46, feet - 36, cx - 44, feet - 36), fill=255)
-    fd.ellipse(S(cx - 17, feet - 250, cx + 15, feet - 212), fill=255)
-    fd.rectangle(S(cx - 22, feet - 40, cx - 10, feet), fill=255)
-    fd.rectangle(S(cx + 8, feet - 40, cx + 20, feet), fill=255)
-    fig = fig.resize((W, H), Image.BOX)
-    img.paste((10, 10, 16), (0, 0), fig)
-    img = rain(img, 9102, 1300, (190, 200, 220), 110)
-    return vignette(img.filter(ImageFilter.GaussianBlur(0.5)), 0.55)
-
-
 def scene_clock_tower():
     """Story 17: a clock tower against the moon over a sleeping town."""
     rnd = random.Random(17100)
@@ -275,7 +225,7 @@ def scene_clock_tower():
 
 
 def scene_harbour():
-    """Story 20: a harbour in the fog, a ship at the pier, a lighthouse far off."""
+    """Story 9: a wharf in the fog at night, a steamer at the pier, a lighthouse far off."""
     rnd = random.Random(20100)
     horizon = 470
     img = art.vertical_gradient(W, horizon, (12, 20, 38, 255), (54, 72, 88, 255)).convert("RGB")
@@ -318,19 +268,71 @@ def scene_harbour():
     for bx in (180, 430, 1150):
         y = 640 - bx * 40 / W
         d.rounded_rectangle([bx - 14, y - 34, bx + 14, y + 4], radius=6, fill=(8, 8, 12))
-    for lx in (300, 1010):
-        top = 300
+    for lx, top in ((380, 410), (1290, 300)):
         d.rectangle([lx - 4, top, lx + 4, 640 - lx * 40 / W], fill=(8, 8, 12))
         d.ellipse([lx - 13, top - 22, lx + 13, top + 4], fill=(255, 226, 170))
-    img = glow(img, (300, 290), 240, (255, 196, 120), 0.7)
-    img = glow(img, (1010, 290), 240, (255, 196, 120), 0.7)
-    img = fog(img, 20101, (110, 124, 136), 250, 720, 0.85)
+    img = glow(img, (380, 400), 240, (255, 196, 120), 0.7)
+    img = glow(img, (1290, 290), 240, (255, 196, 120), 0.7)
+    img = fog(img, 20101, (110, 124, 136), 300, 720, 0.65)
     return vignette(img.filter(ImageFilter.GaussianBlur(0.6)), 0.5)
 
 
-SCENES = {9: scene_rainy_street, 17: scene_clock_tower, 20: scene_harbour}
+def scene_dusk_town():
+    """Story 20: a harbour town at dusk, roofs stepping down to the water, the
+    sun going down behind the sea."""
+    rnd = random.Random(20200)
+    horizon = 448
+    sky = art.linear_gradient(W, horizon, [(0.0, (54, 40, 78, 255)), (0.55, (176, 96, 88, 255)),
+                                           (1.0, (246, 174, 112, 255))], "y").convert("RGB")
+    sea = art.linear_gradient(W, H - horizon, [(0.0, (150, 92, 86, 255)), (0.4, (70, 50, 70, 255)),
+                                              (1.0, (22, 18, 32, 255))], "y").convert("RGB")
+    img = Image.new("RGB", (W, H))
+    img.paste(sky, (0, 0))
+    img.paste(sea, (0, horizon))
+    sun = (700, horizon + 6)
+    img = glow(img, sun, 620, (255, 170, 90), 0.55)
+    d = ImageDraw.Draw(img)
+    d.pieslice([sun[0] - 70, sun[1] - 70, sun[0] + 70, sun[1] + 70], 180, 360, fill=(255, 222, 160))
+    # The sun's path on the water.
+    for i in range(60):
+        y = horizon + 4 + i * 5
+        half = 60 + i * 3 + rnd.randrange(0, 30)
+        x = sun[0] + rnd.randrange(-20, 20)
+        c = max(90, 250 - i * 3)
+        d.line([(x - half * rnd.uniform(0.3, 1.0), y), (x + half * rnd.uniform(0.3, 1.0), y)],
+               fill=(c, int(c * 0.72), int(c * 0.5)), width=2)
+    # Roofs stepping down the hill at the left, a spire among them, lit windows.
+    ink = (32, 22, 36)
+    x = -10
+    while x < 540:
+        bw = rnd.randrange(70, 130)
+        base = H
+        top = 330 + (x + 10) * 0.30 + rnd.randrange(-20, 20)
+        d.rectangle([x, top, x + bw, base], fill=ink)
+        d.polygon([(x - 6, top), (x + bw / 2, top - bw * 0.42), (x + bw + 6, top)], fill=ink)
+        for wy in range(int(top) + 18, H - 20, 34):
+            for wx in range(x + 14, x + bw - 18, 30):
+                if rnd.random() < 0.35:
+                    d.rectangle([wx, wy, wx + 10, wy + 14], fill=(255, 200, 120))
+        x += bw + rnd.randrange(-4, 6)
+    d.polygon([(410, 360), (432, 170), (454, 360)], fill=ink)
+    d.rectangle([414, 360, 450, 470], fill=ink)
+    # A breakwater and its little lighthouse at the right.
+    d.polygon([(1040, horizon + 30), (W, horizon + 10), (W, horizon + 40), (1040, horizon + 44)], fill=ink)
+    d.rectangle([1210, horizon - 70, 1232, horizon + 14], fill=(236, 226, 210))
+    d.rectangle([1206, horizon - 84, 1236, horizon - 70], fill=ink)
+    img = glow(img, (1221, horizon - 78), 60, (255, 220, 160), 0.8)
+    d = ImageDraw.Draw(img)
+    # Gulls.
+    for gx, gy, span in ((760, 150, 26), (820, 190, 18), (700, 210, 14), (1080, 120, 20)):
+        d.line([(gx - span, gy - span * 0.3), (gx, gy), (gx + span, gy - span * 0.3)], fill=(40, 28, 40), width=3)
+    img = fog(img, 20201, (200, 130, 110), 380, 560, 0.35)
+    return vignette(img.filter(ImageFilter.GaussianBlur(0.7)), 0.45)
+
+
+SCENES = {9: scene_harbour, 17: scene_clock_tower, 20: scene_dusk_town}
 # Where each story's card takes its thumbnail from (left, top, right, bottom of the scene).
-THUMBS = {9: (600, 160, 1040, 660), 17: (640, 30, 1040, 480), 20: (420, 200, 1120, 700)}
+THUMBS = {9: (420, 200, 1120, 700), 17: (640, 30, 1040, 480), 20: (440, 200, 940, 700)}
 
 
 def story_title_picture(scene, number, title, tagline):
@@ -341,14 +343,14 @@ def story_title_picture(scene, number, title, tagline):
                                       (1.0, (6, 8, 14, 0))], "x")
     img.alpha_composite(veil)
     x = 84
-    art.lettering(img, (x + 2, 214), "CASE %02d" % number, 24, "gothic", fill=P["accent"], width=2, anchor="ls",
+    art.lettering(img, (x + 2, 150), "CASE %02d" % number, 24, "gothic", fill=P["accent"], width=2, anchor="ls",
                   spacing=6)
     gold = art.vertical_gradient(10, 10, P["highlight"], P["accent"])
-    art.lettering(img, (x, 320), title, 84, "mincho", fill=gold, width=3, anchor="ls", spacing=4,
+    art.lettering(img, (x, 250), title, 84, "mincho", fill=gold, width=3, anchor="ls", spacing=4,
                   shadow=(3, 4, (0, 0, 0, 150)))
     d = ImageDraw.Draw(img)
-    d.line([(x + 2, 348), (x + 560, 348)], fill=art.with_alpha(P["accent"], 200), width=2)
-    art.lettering(img, (x + 2, 394), tagline, 27, "gothic", fill=P["text"], width=2, anchor="ls")
+    d.line([(x + 2, 278), (x + 560, 278)], fill=art.with_alpha(P["accent"], 200), width=2)
+    art.lettering(img, (x + 2, 324), tagline, 27, "gothic", fill=P["text"], width=2, anchor="ls")
     return img.convert("RGB")
 
 
@@ -439,21 +441,20 @@ def loading_page(index):
     page view rounds it), an illustration at the left, heading and text."""
     w, h = PAGE_SIZE
     heading, lines, kind = PAGES[index]
-    img = art.linear_gradient(w, h, [(0.0, art.lighten(P["paper"], 0.3)), (1.0, art.darken(P["paper"], 0.08))], "y")
-    grain = smooth_noise(w, h, 3300 + index, 160, 0.8).point(lambda v: 128 + (v - 128) // 6)
-    img = ImageChops.overlay(img.convert("RGB"), Image.merge("RGB", [grain] * 3)).convert("RGBA")
+    # Flat paper: a palette PNG keeps it small and shows no banding.
+    img = art.solid(w, h, art.lighten(P["paper"], 0.2))
     d = ImageDraw.Draw(img)
     d.rectangle([24, 24, w - 25, h - 25], outline=art.with_alpha(P["accent_dark"], 150), width=2)
     img.alpha_composite(page_illustration(kind, 340, 400), (34, 22))
     ink = (40, 34, 30, 255)
     x = 400
-    art.lettering(img, (x, 118), heading, 46, "mincho", fill=ink, width=0, anchor="ls", spacing=2)
+    art.lettering(img, (x, 118), heading, 40, "mincho", fill=ink, width=0, anchor="ls", spacing=2)
     d.line([(x, 142), (x + 520, 142)], fill=art.with_alpha(P["accent_dark"], 200), width=2)
     for i, line in enumerate(lines):
         art.lettering(img, (x, 200 + i * 50), line, 29, "gothic", fill=ink, width=0, anchor="ls")
     art.lettering(img, (w - 44, h - 44), "%d / %d" % (index + 1, len(PAGES)), 20, "gothic",
                   fill=art.with_alpha(ink, 160), width=0, anchor="rs")
-    return img.convert("RGB")
+    return img
 
 
 def page_frame():
@@ -513,7 +514,7 @@ def loading_layout():
     l = "images/Loading/"
     pw, ph = PAGE_SIZE
     pages = [node("node", "page%d" % (i + 1), [0, 0], size=[pw, ph], children=[
-        node("sprite", "page_picture", [pw / 2, ph / 2], image=l + "page%02d.jpg" % (i + 1))])
+        node("sprite", "page_picture", [pw / 2, ph / 2], image=l + "page%02d.png" % (i + 1))])
         for i in range(len(PAGES))]
     children = [
         node("colorLayer", "bg", [0, 0], size=[W, H], color=list(P["ink"][:3]), opacity=255),
@@ -540,10 +541,10 @@ def title_background():
     # City lights out of focus.
     bokeh = Image.new("RGB", (W, H), (0, 0, 0))
     bd = ImageDraw.Draw(bokeh)
-    for _ in range(170):
+    for _ in range(120):
         x, y = rnd.randrange(0, W), rnd.randrange(260, 720)
         r = rnd.randrange(5, 26)
-        c = rnd.choice([(120, 90, 40), (110, 70, 30), (50, 70, 110), (90, 60, 50)])
+        c = rnd.choice([(84, 62, 28), (76, 50, 22), (34, 46, 72), (62, 42, 34)])
         bd.ellipse([x - r, y - r, x + r, y + r], fill=c)
     bokeh = bokeh.filter(ImageFilter.GaussianBlur(5))
     img = ImageChops.add(img, bokeh)
@@ -753,20 +754,28 @@ def story_title_layout():
 
 
 def notes_picture(heading, lines):
-    img = Image.new("RGBA", (1100, 420), (0, 0, 0, 0))
-    w = img.width
-    art.lettering(img, (w / 2, 70), heading, 46, "mincho", fill=P["accent"], width=2, anchor="ms", spacing=8)
+    """A notes page's lettering inside a thin gold double frame with the
+    maker's mark at its head, on a clear field (the layout lays it on ink)."""
+    w, h = 1180, 560
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.line([(w / 2 - 200, 100), (w / 2 + 200, 100)], fill=art.with_alpha(P["accent"], 180), width=2)
+    gold = art.with_alpha(P["accent"], 200)
+    d.rounded_rectangle([4, 4, w - 5, h - 5], radius=18, outline=gold, width=2)
+    d.rounded_rectangle([14, 14, w - 15, h - 15], radius=12, outline=art.with_alpha(P["accent_dark"], 220), width=1)
+    for x, y in ((4, h / 2), (w - 5, h / 2)):
+        d.polygon([(x - 9, y), (x, y - 9), (x + 9, y), (x, y + 9)], fill=P["accent"])
+    img.alpha_composite(emblem(64), (w // 2 - 30, 44))
+    art.lettering(img, (w / 2, 168), heading, 46, "mincho", fill=P["accent"], width=2, anchor="ms", spacing=8)
+    d.line([(w / 2 - 200, 196), (w / 2 + 200, 196)], fill=art.with_alpha(P["accent"], 180), width=2)
     for i, line in enumerate(lines):
-        art.lettering(img, (w / 2, 190 + i * 64), line, 31, "gothic", fill=P["text"], width=2, anchor="ms")
+        art.lettering(img, (w / 2, 304 + i * 72), line, 31, "gothic", fill=P["text"], width=2, anchor="ms")
     return img
 
 
 def notes_layout(name):
     return {"version": 1, "root": node("node", name, [0, 0], size=[W, H], children=[
         node("colorLayer", "bg", [0, 0], size=[W, H], color=list(P["ink"][:3]), opacity=255),
-        node("sprite", "text", [W / 2, 400], image="images/Main/notes/%s.png" % name),
+        node("sprite", "text", [W / 2, H / 2], image="images/Main/notes/%s.png" % name),
     ])}
 
 
@@ -777,12 +786,12 @@ def make(out):
     # Loading.
     l = "images/Loading/"
     for i in range(len(PAGES)):
-        art.save_jpeg(loading_page(i), out, l + "page%02d.jpg" % (i + 1), quality=90)
+        art.save_quantized(loading_page(i), out, l + "page%02d.png" % (i + 1), 64)
     art.save(page_frame(), out, l + "page_frame.png")
     heading = Image.new("RGBA", (520, 48), (0, 0, 0, 0))
     art.lettering(heading, (260, 24), "MIROKAN ― はじめに", 26, "mincho", fill=P["accent"], width=2, anchor="mm",
                   spacing=3)
-    art.save(heading, out, l + "heading.png")
+    art.save_quantized(heading, out, l + "heading.png", 32)
     art.save(page_dot("normal"), out, l + "page_dot.png")
     art.save(page_dot("pressed"), out, l + "page_dot_on.png")
     art.save(page_dot("now"), out, l + "page_dot_now.png")
@@ -795,9 +804,9 @@ def make(out):
     for number, title, tagline in STORIES:
         scene = SCENES[number]()
         art.save_jpeg(story_title_picture(scene, number, title, tagline), out,
-                      "Assets/c%03d/images/bg/bg00.jpg" % number, quality=86)
+                      "Assets/c%03d/images/bg/bg00.jpg" % number, quality=84)
         art.save(story_card(scene, number, title, "normal"), out, t + "bt_story%d.png" % number)
-        art.save(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number)
+        art.save_quantized(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number, 256)
 
     # The title.
     art.save_jpeg(title_background(), out, t + "top_bg.jpg", quality=86)
@@ -811,13 +820,13 @@ def make(out):
         art.save(arrow(direction, "normal"), out, t + "bt_%s.png" % direction)
         art.save(arrow(direction, "pressed"), out, t + "bt_%s_on.png" % direction)
         art.save(arrow(direction, "disabled"), out, t + "bt_%s_off.png" % direction)
-    art.save(more_board(), out, t + "list_more.png")
+    art.save_quantized(more_board(), out, t + "list_more.png", 64)
     art.write_json(out, "images/Main/top1_0.csb", title_layout())
     art.write_json(out, "images/Main/title_btn.csb", story_list_layout())
 
     # A story's title screen.
     s = "images/Main/storytitle/"
-    art.save(hint_picture(), out, s + "hint.png")
+    art.save_quantized(hint_picture(), out, s + "hint.png", 32)
     for state, suffix in (("normal", ""), ("pressed", "_on"), ("disabled", "_off")):
         art.save(story_continue_button(state), out, s + "btn_continue%s.png" % suffix)
     buttons = [("btn_start", "はじめる", BUTTON_SIZE), ("btn_return", "もどる", RETURN_SIZE)]
@@ -830,7 +839,7 @@ def make(out):
 
     # The notes pages of a first start.
     for name, (heading_text, lines) in NOTES.items():
-        art.save(notes_picture(heading_text, lines), out, "images/Main/notes/%s.png" % name)
+        art.save_quantized(notes_picture(heading_text, lines), out, "images/Main/notes/%s.png" % name)
         art.write_json(out, "images/Main/%s.csb" % name, notes_layout(name))
 
 

@@ -627,3 +627,26 @@ def write_text(out_root, relpath, text):
             os.unlink(tmp)
         raise
     return path
+
+
+def save_quantized(img, out_root, relpath, colours=64):
+    """Writes img as a palette PNG of at most `colours` RGBA colours (alpha
+    kept per colour), for pictures of few colours such as lettering on a clear
+    field: a third or less of the bytes of save. No dithering, so flat areas
+    stay flat and the result is the same every run."""
+    rgba = Image.new("RGBA", img.size)
+    rgba.paste(img.convert("RGBA"))
+    pal = rgba.quantize(colors=colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+    path = os.path.join(out_root, relpath)
+    folder = os.path.dirname(path)
+    os.makedirs(folder, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(prefix=".art-", suffix=".png", dir=folder)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            pal.save(f, "PNG", compress_level=9, optimize=False)
+        _publish(tmp, path)
+    except BaseException:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise
+    return path
