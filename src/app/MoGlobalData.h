@@ -30,9 +30,9 @@ struct StoryEntry {
     std::string_view title;
 };
 inline constexpr std::array<StoryEntry, 3> kStories = {{
-    {PHASE_ADV_9, "雨夜の依頼人"},
-    {PHASE_ADV_17, "時計塔の密室"},
-    {PHASE_ADV_20, "霧笛の港"},
+    {PHASE_ADV_9, "霧の波止場"},
+    {PHASE_ADV_17, "時計塔の沈黙"},
+    {PHASE_ADV_20, "黄昏の港町"},
 }};
 
 /// The title of a story; "" for a number that is no story.

@@ -104,7 +104,7 @@ TEST_F(MoTitleSceneTest, ContinueWithoutASaveSaysChapterOneAndAnUnknownStoryHide
         const char* text;
         bool visible;
     };
-    for (const Case& c : {Case{17, "時計塔の密室 1章", true}, Case{5, " 1章", false}}) {
+    for (const Case& c : {Case{17, "時計塔の沈黙 1章", true}, Case{5, " 1章", false}}) {
         writeSettings(R"({"last_title_id": )" + std::to_string(c.last) + "}");
         ASSERT_NE(start(), nullptr);
         auto* label = dynamic_cast<engine::ui::Text*>(child("bt_continue")->findChildByName("lbl_continue_chapter"));
