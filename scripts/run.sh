@@ -28,13 +28,10 @@ if ! cmake --build "$build_dir" --target mirokan mirokan_assets -j "$jobs" 2>&1 
 fi
 echo "run.sh: built in $((SECONDS - start)) s" >&2
 
-# With no arguments: story 9's first chapter, in a window, or played by the demo's own taps
-# headless, its log on standard output.
+# With no arguments: the game from its logo in a window, or, without a display, story 9's
+# first chapter played by the demo's own taps headless, its log on standard output.
 args=("$@")
-if [ ${#args[@]} -eq 0 ]; then
-  args=(--scene 9)
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    args+=(--headless --input assets/demo/story9-chapter1.input --frames 1400 --log -)
-  fi
+if [ ${#args[@]} -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  args=(--scene 9 --headless --input assets/demo/story9-chapter1.input --frames 1400 --log -)
 fi
 exec "$build_dir/mirokan" --assets "$build_dir/assets" "${args[@]}"
