@@ -2,7 +2,10 @@
 # images/cutin/, animations images/anim/) are packed into one zip in the build
 # tree's resource root, assets/data/cNNN.zip, the archive the loading scene
 # installs into the cache folder. The entries keep their paths below cNNN/;
-# times are fixed so that the same pictures make the same archive.
+# tools/pack (mirokan-pack) fixes their times so that the same pictures make
+# the same archive.
+add_executable(mirokan-pack tools/pack/main.cpp)
+target_link_libraries(mirokan-pack PRIVATE mirokan_flags PkgConfig::LIBZIP)
 set(MIROKAN_STORY_NUMBERS 9 17 20)
 set(MIROKAN_STORY_ARCHIVES)
 foreach(story IN LISTS MIROKAN_STORY_NUMBERS)
@@ -27,10 +30,8 @@ foreach(story IN LISTS MIROKAN_STORY_NUMBERS)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets/data
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${output}.part --format=zip --mtime=2020-01-01T00:00:00Z -- ${pictures}
-    COMMAND ${CMAKE_COMMAND} -E rename ${output}.part ${output}
-    WORKING_DIRECTORY ${source_dir}
-    DEPENDS ${sources}
+    COMMAND mirokan-pack ${output} ${source_dir} ${pictures}
+    DEPENDS ${sources} mirokan-pack
     COMMENT "Packing the story data of story ${story}"
     VERBATIM)
   list(APPEND MIROKAN_STORY_ARCHIVES ${output})
