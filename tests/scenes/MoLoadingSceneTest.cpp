@@ -1,9 +1,14 @@
 #include "scenes/MoLoadingScene.h"
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "app/MoGlobalData.h"
+#include "app/MoSettings.h"
+#include "engine/io/FileUtils.h"
+#include "platform/MoNativeBridge.h"
 #include "engine/nodes/ClippingRectangleNode.h"
 #include "engine/nodes/TransitionFade.h"
 #include "engine/ui/Button.h"
@@ -106,6 +111,52 @@ TEST_F(MoLoadingSceneTest, TheGaugeShowsTheProgressThenFullAndTheTitleFollowsTwo
     EXPECT_NE(dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene()), nullptr)
         << "the title comes through a fade";
     EXPECT_GE(stepUntilShown<MoTitleScene>(), 25);
+}
+
+}  // namespace
+
+namespace {
+
+class MoLoadingSceneInstallTest : public scenetest::TitleFlowTest {
+protected:
+    // Frames here take microseconds, the installation milliseconds: wait for the
+    // worker between frames (at most 10 s), then for the title's fade.
+    static bool reachTitle() {
+        for (int i = 0; i < 10000 && !shown<MoTitleScene>(); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return shown<MoTitleScene>() != nullptr;
+    }
+    static bool installed(const std::string& name) {
+        return std::filesystem::exists(platform::MoNativeBridge::getCachePath() + name);
+    }
+};
+
+TEST_F(MoLoadingSceneInstallTest, TheStoriesDataIsInTheCacheFolderWhenTheTitleComesUp) {
+    run(MoLoadingScene::createScene());
+    ASSERT_TRUE(reachTitle());
+    for (const char* name : {"images/cutin/0901.png", "images/cutin/1702.png", "images/anim/020.csb",
+                             "images/anim/070.png"})
+        EXPECT_TRUE(installed(name)) << name;
+    EXPECT_NE(MoSettings::getDataVersion(), 0);
+    EXPECT_EQ(MoGlobalData::getDataVersion(), MoSettings::getDataVersion());
+}
+
+TEST_F(MoLoadingSceneInstallTest, ADamagedArchiveLeavesItsStoryOutAndTheTitleStillComesUp) {
+    // A broken copy of story 17's archive, found before the shipped one.
+    testing_support::TempFolder broken("loading-broken-archive");
+    broken.write("data/c017.zip", "PK\x03\x04 not really an archive");
+    std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+    paths.insert(paths.begin(), broken.path());
+    engine::FileUtils::getInstance()->setSearchPaths(paths);
+    run(MoLoadingScene::createScene());
+    ASSERT_TRUE(reachTitle());
+    EXPECT_TRUE(installed("images/cutin/0901.png"));
+    EXPECT_FALSE(installed("images/cutin/1701.png"));
+    EXPECT_TRUE(installed("images/cutin/2001.png"));
+    EXPECT_TRUE(scenetest::logHas("story 17 (\"data/c017.zip\") is damaged"));
+    EXPECT_EQ(MoSettings::getDataVersion(), 0);
 }
 
 }  // namespace

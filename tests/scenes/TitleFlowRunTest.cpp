@@ -137,4 +137,16 @@ TEST_F(TitleFlowRun, TheTermsTheInquiryFormAndTheThanksPage) {
     EXPECT_GT(rendertest::countPixels(thanks.get(), engine::Rect(300, 300, 734, 200), light), 2000);
 }
 
+TEST_F(TitleFlowRun, AChapterStartedFromTheCommandLineHasItsStoryDataBeforeItsFirstFrame) {
+    const std::vector<std::string> args = {MIROKAN_GAME_EXE, "--headless", "--frames", "61", "--scene", "9",
+                                           "--assets", MIROKAN_BINARY_DIR "/assets", "--data", folder_ / "data",
+                                           "--log", folder_ / "log.txt", "--log-frames"};
+    ASSERT_EQ(testing_support::runProcess(args, folder_.path()).exitCode, 0);
+    const std::string log = TempFolder::read(folder_ / "log.txt");
+    EXPECT_EQ(frameOf(log, "story data: 15 files installed"), 0) << log;
+    EXPECT_EQ(frameOf(log, "script_index = 1, story_no = 9"), 60) << "the chapter's frames as ever";
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "data/assets/images/cutin/0901.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "data/assets/images/anim/001.csb"));
+}
+
 }  // namespace
