@@ -9,6 +9,7 @@
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/base/Random.h"
 #include "engine/nodes/Scene.h"
 #include "platform/MoNativeBridge.h"
@@ -43,6 +44,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     std::vector<std::string> paths(std::begin(kSearchPaths), std::end(kSearchPaths));
     paths.push_back(platform::MoNativeBridge::getCachePath());
     files->setSearchPaths(paths);
+
+    // What only the scene before used (the title flow's full-screen pictures)
+    // leaves the texture cache once that scene is gone.
+    engine::Director::getInstance()->setSceneReplacedHook(
+        [] { engine::TextureCache::getInstance()->removeUnusedTextures(); });
 
     AudioHelper::getInstance()->update();
     if (engine::Scene* first = createFirstScene()) engine::Director::getInstance()->runWithScene(first);
