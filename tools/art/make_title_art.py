@@ -806,7 +806,7 @@ def make(out):
         art.save_jpeg(story_title_picture(scene, number, title, tagline), out,
                       "Assets/c%03d/images/bg/bg00.jpg" % number, quality=84)
         art.save(story_card(scene, number, title, "normal"), out, t + "bt_story%d.png" % number)
-        art.save_quantized(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number, 256)
+        art.save(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number)
 
     # The title.
     art.save_jpeg(title_background(), out, t + "top_bg.jpg", quality=86)
