@@ -429,7 +429,7 @@ def page_illustration(kind, w, h):
         marks = "見話煙持移"
         for i, ch in enumerate(marks):
             x = 40 + (i % 3) * 92 + (46 if i >= 3 else 0)
-            y = 70 + (i // 3) * 110
+            y = 110 + (i // 3) * 110
             d.ellipse(S(x, y, x + 80, y + 80), fill=(36, 46, 72, 255), outline=brass, width=round(4 * s))
             d.text((S(x + 40)[0], S(y + 41)[0]), ch, font=art.face(38 * s, "mincho"), fill=P["highlight"],
                    anchor="mm")
