@@ -1,0 +1,20 @@
+#pragma once
+// ALSA, which SDL loads when it looks for a sound card, writes every failed
+// look-up to standard error by itself: where there is no card, a dozen lines
+// come before the game's own one. While an AlsaSilence lives, ALSA reports
+// nothing; afterwards its own reporting is back. Where ALSA is not installed,
+// it does nothing.
+namespace engine {
+
+class AlsaSilence {
+public:
+    AlsaSilence();
+    ~AlsaSilence();
+    AlsaSilence(const AlsaSilence&) = delete;
+    AlsaSilence& operator=(const AlsaSilence&) = delete;
+
+private:
+    void* library_ = nullptr;  // our reference to the library SDL loads too
+};
+
+}  // namespace engine
