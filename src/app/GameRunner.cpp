@@ -146,7 +146,7 @@ int GameRunner::run() {
         shown->shake(style.frames, style.amplitude);
     });
     installSignalHandlers();
-    applyStartOptions();
+    applyStartOptions(options_);
     AppDelegate::applicationDidFinishLaunching();
     const int status = runFrames(*platform);
     platform::DesktopBridge::setVibrationObserver({});
@@ -166,22 +166,22 @@ int GameRunner::runFrames(engine::Platform& platform) {
     return engine::FrameLoop::run(platform, loop);
 }
 
-void GameRunner::applyStartOptions() const {
-    AppDelegate::setFirstScenePhase(options_.scene);
+void GameRunner::applyStartOptions(const Options& options) {
+    AppDelegate::setFirstScenePhase(options.scene);
     // An adventure phase names its story; --story overrides it, and a chapter
     // defaults to the first so that `--scene 9` alone plays something.
-    const int scene = options_.scene.value_or(0);
+    const int scene = options.scene.value_or(0);
     const bool adventure = scene == PHASE_ADV_9 || scene == PHASE_ADV_17 || scene == PHASE_ADV_20;
-    if (options_.story)
-        MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(*options_.story));
+    if (options.story)
+        MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(*options.story));
     else if (adventure)
         MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(scene));
-    if (options_.chapter)
-        MoGlobalData::setScriptIndex(*options_.chapter);
+    if (options.chapter)
+        MoGlobalData::setScriptIndex(*options.chapter);
     else if (adventure)
         MoGlobalData::setScriptIndex(1);
     // Continue from the snapshot only when asked: the flag's launch value is true.
-    if (options_.scene) MoGlobalData::setUseSaveData(options_.continueStory);
+    if (options.scene) MoGlobalData::setUseSaveData(options.continueStory);
 }
 
 void GameRunner::shutdown() {
