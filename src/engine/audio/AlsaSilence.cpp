@@ -21,12 +21,18 @@ SetErrorHandler setterOf(void* library) {
 }  // namespace
 
 AlsaSilence::AlsaSilence() : library_(::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL)) {
-    if (SetErrorHandler set = setterOf(library_)) set(ignore);
+    SetErrorHandler set = setterOf(library_);
+    if (!set) return;
+    // The handler in place (ALSA's own, or the one that routes its messages into
+    // the log) is what ALSA's exported variable holds; it comes back afterwards.
+    if (auto* current = reinterpret_cast<ErrorHandler*>(::dlsym(library_, "snd_lib_error")))
+        previous_ = reinterpret_cast<void (*)()>(*current);
+    set(ignore);
 }
 
 AlsaSilence::~AlsaSilence() {
     if (!library_) return;
-    if (SetErrorHandler set = setterOf(library_)) set(nullptr);  // ALSA's default again
+    if (SetErrorHandler set = setterOf(library_)) set(reinterpret_cast<ErrorHandler>(previous_));  // null: ALSA's default
     ::dlclose(library_);
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/TempFolder.h"
 #include "engine/base/Log.h"
+#include "engine/window/SdlMessages.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ private:
     int saved_ = -1;
 };
 
-// Without a sound card ALSA writes a dozen lines of its own while SDL tries it.
+// Without a sound card ALSA writes a dozen lines of its own while SDL tries it,
+// which the window's routing of SDL's and ALSA's messages puts into the log.
 TEST(AudioNoDevice, NoSoundCardIsOneLineWithoutTheSoundSystemsOwn) {
     testing_support::TempFolder dir("audio-no-device");
     const char* driver = std::getenv("SDL_AUDIODRIVER");
@@ -55,6 +57,7 @@ TEST(AudioNoDevice, NoSoundCardIsOneLineWithoutTheSoundSystemsOwn) {
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     Log::toCapture();
     Log::clearCaptured();
+    engine::routeSdlMessagesToLog();  // as the window does before audio starts
     StderrCapture capture(dir / "stderr.txt");
     const bool opened = AudioEngine::startWithDevice();
     const std::string err = capture.take();
@@ -65,7 +68,7 @@ TEST(AudioNoDevice, NoSoundCardIsOneLineWithoutTheSoundSystemsOwn) {
     Log::toStderr();
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
     if (!opened) {
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), 1u) << lines[1];
         EXPECT_EQ(lines[0].rfind("audio: no sound device", 0), 0u) << lines[0];
     }
 }
