@@ -169,6 +169,22 @@ TEST_F(MoAdvSceneTest, ASnapshotWhoseBodyIsCutShortKeepsItsClearedChapters) {
     EXPECT_EQ(adv::Snapshot::chapterOf(word), 3);
 }
 
+// The damaged file is aside and the continued chapter saves nothing before it
+// ends: the next chapter, started without a file, still holds the record.
+TEST_F(MoAdvSceneTest, TheClearedChaptersOfAVisitOutliveADamagedFileKeptAside) {
+    chapter(3, "END");
+    chapter(4, "SAVETAG 1\nWAIT 100, 0\nEND");
+    std::vector<unsigned char> cut = snapshotOf(3, 3);
+    cut.resize(100);
+    writeSnapshot(cut);
+    const std::string log = play({"--chapter", "1", "--continue"}, 150);
+    ASSERT_NE(frameOf(log, "script_index = 4, story_no = 17"), -1) << log;
+    std::uint32_t word = 0;
+    ASSERT_TRUE(adv::peekSnapshotHeader(readBytes(snapshotFile()), nullptr, &word)) << "written at chapter 4's tag";
+    EXPECT_EQ(adv::Snapshot::maxClearedOf(word), 3);
+    EXPECT_EQ(adv::Snapshot::chapterOf(word), 4);
+}
+
 // A header that cannot be read, or names a chapter or a record the stories do
 // not have, is no snapshot: logged, kept aside, and the chapter asked for plays.
 TEST_F(MoAdvSceneTest, AnUnreadableChapterWordIsNoSnapshot) {
