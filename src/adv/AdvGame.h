@@ -177,11 +177,18 @@ public:
     /// text log and resumes at its save tag; false (the chapter starts from
     /// its beginning) when there is none or it is refused.
     bool loadSnapshot();
-    /// The packed chapter word of the current story's snapshot, 0 when there
-    /// is none or it is damaged.
+    /// The packed chapter word of the current story's snapshot, read from its
+    /// header alone; 0 when there is none, it is another story's, or its header
+    /// is damaged (then logged and kept aside).
     static int checkSnapshot();
+    /// A chapter start's reading of the chapter word (the adventure scene): the
+    /// highest cleared chapter into MoGlobalData (on later starts never below
+    /// what it holds) and, on the first start when continuing, the chapter to
+    /// continue. Returns whether the chapter continues from the snapshot; when
+    /// there is nothing to continue, says so in the log.
+    static bool takeChapterWord(bool firstStart, bool continuing);
     /// Raises the snapshot's highest-cleared half to MoGlobalData's; returns
-    /// the stored word (0 without a usable file).
+    /// the stored word (0 without a usable header).
     static int updateSnapshot();
     static void saveString(std::vector<unsigned char>& out, const std::string& text);
     static bool loadString(const std::vector<unsigned char>& in, std::size_t& pos, std::string& text);
@@ -353,6 +360,8 @@ private:
     void fadeOutOverlay();
     void replaceOverlay(const char* file, int z);
     void placePlate(engine::Label* plate, const std::string& text, float left, float top);
+    /// Both plates with the texts the stage holds, and the name card with them.
+    void placeNamePlates();
     void showNameCard();
 
     // phases

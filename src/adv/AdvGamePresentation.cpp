@@ -22,6 +22,9 @@ namespace {
 constexpr int kCharacterSlots = AdvGame::kSlots;
 constexpr const char* kFont = "fonts/Hannari.ttf";
 constexpr int kPlateFontSize = 40;
+// The plates' top-left corners are at x 15 and these heights.
+constexpr float kNamePlateTop = 568;
+constexpr float kSecondPlateTop = 554;
 constexpr int kSmokeZ = 38;
 constexpr int kBelongingsZ = 31;
 constexpr float kOverlayFade = 0.5f;
@@ -109,8 +112,14 @@ void AdvGame::opNP(std::uint8_t opcode) {
         MK_LOG(namePlate ? "# NP \"%s\"" : "# BP \"%s\"", plate.c_str());
     // Each name becomes a log entry of its own, ahead of the lines spoken.
     if (namePlate) writeNamePlateLog(text);
-    placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? 568 : 554);
+    placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? kNamePlateTop : kSecondPlateTop);
     if (namePlate) showNameCard();
+}
+
+void AdvGame::placeNamePlates() {
+    placePlate(namePlate_, stage_.namePlate, 15, kNamePlateTop);
+    placePlate(secondPlate_, stage_.secondPlate, 15, kSecondPlateTop);
+    showNameCard();
 }
 
 void AdvGame::showNameCard() {
@@ -468,7 +477,6 @@ void AdvGame::showRestoredStage() {
     if (stage_.music != 0) AudioHelper::getInstance()->playBGM(stage_.music, storyNo());
     if (stage_.loopingSound != 0) AudioHelper::getInstance()->playSE(stage_.loopingSound, storyNo());
     if (engine::Node* window = layoutChild("window_message")) window->setVisible(stage_.messageWindow != 0);
-    if (namePlate_) namePlate_->setString(stage_.namePlate);
-    showNameCard();
-    if (secondPlate_) secondPlate_->setString(stage_.secondPlate);
+    // Placed as NP and BP place them: a plate's position follows its text's width.
+    placeNamePlates();
 }

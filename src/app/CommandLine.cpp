@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "app/MoGlobalData.h"
 #include "engine/base/Clock.h"
 
 #include <array>
 #include <charconv>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -95,21 +97,23 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
          o.scene = *n;
          return "";
      }},
-    {"--story", Value::Required, "S", "the story handed to the scene (default: the --scene phase when it is a story)",
+    {"--story", Value::Required, "S", "the story (9, 17 or 20) handed to the --scene (default: its phase when it is a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a story number");
+         if (!isStory(*n)) return "the stories are 9, 17 and 20";
          o.story = *n;
          return "";
      }},
-    {"--chapter", Value::Required, "C", "the chapter (1..4) handed to the scene (default 1 for a story)",
+    {"--chapter", Value::Required, "C", "the chapter (1 to 4) handed to the --scene (default 1 for a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a chapter number");
+         if (!isChapter(*n)) return "the chapters are 1 to 4";
          o.chapter = *n;
          return "";
      }},
-    {"--continue", Value::None, "", "continue the story from its save snapshot (its chapter and save point)",
+    {"--continue", Value::None, "", "the --scene continues the story from its save snapshot (its chapter and save point)",
      [](Options& o, std::string_view, bool) -> std::string {
          o.continueStory = true;
          return "";
@@ -154,6 +158,19 @@ constexpr bool namesAreUnique() {
     return true;
 }
 static_assert(namesAreUnique(), "every option is one row");
+static_assert(kStories.size() == 3 && kStories[0] == 9 && kStories[1] == 17 && kStories[2] == 20 &&
+                  kFirstChapter == 1 && kLastChapter == 4,
+              "the texts above name the stories and chapters");
+
+/// What the first scene is handed means nothing without --scene: the game
+/// then starts on the logo, as a player's does.
+std::string needsScene(const Options& o) {
+    if (o.scene) return "";
+    for (const auto& [given, name] : {std::pair{o.story.has_value(), "--story"}, std::pair{o.chapter.has_value(), "--chapter"},
+                                      std::pair{o.continueStory, "--continue"}})
+        if (given) return std::string(name) + " needs --scene: it is what the first scene is handed";
+    return "";
+}
 
 const OptionSpec* find(std::string_view name) {
     for (const auto& option : kOptions)
@@ -211,6 +228,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
             return result;
         }
     }
+    result.error = needsScene(result.options);
     return result;
 }
 

@@ -357,10 +357,11 @@ TEST_F(AdvGameStageTest, BelongingsFromTheCommandMenuShowTheirScreenAndClearTheP
 }
 
 TEST_F(AdvGameStageTest, SaveTagShowsTheIndicatorAndWritesTheSnapshot) {
+    MoGlobalData::setScriptIndex(2);  // a chapter the stories have: the file's word names it
     load("SAVETAG 7\nSAVETAG 30000\nWAIT 100, 0\nEND");
     frame();
     EXPECT_TRUE(std::filesystem::exists(AdvGame::snapshotPath()));
-    EXPECT_EQ(AdvGame::checkSnapshot() & 0xFFFF, MoGlobalData::getScriptIndex() & 0xFFFF);
+    EXPECT_EQ(AdvGame::checkSnapshot() & 0xFFFF, 2);
     frame(30);
     EXPECT_GT(game_->layoutChild("saving")->getOpacity(), 200) << "the indicator fades in over half a second";
     frame(31);
