@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/AppDelegate.h"
+#include "app/Autopilot.h"
 #include "app/MoGlobalData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <system_error>
 
 namespace {
@@ -143,6 +145,14 @@ int GameRunner::runFrames(engine::Platform& platform) {
     loop.step = stepOneFrame;
     loop.onBackground = AppDelegate::applicationDidEnterBackground;
     loop.onForeground = AppDelegate::applicationWillEnterForeground;
+    std::optional<Autopilot> autopilot;
+    if (options_.autopilot) {
+        // Without a seed of its own it takes the game's, or a fresh one it logs, so any run can be replayed.
+        const std::uint32_t seed = options_.autopilotSeed.value_or(
+            options_.seed.value_or(std::random_device{}()));
+        autopilot.emplace(seed);
+        loop.beforeFrame = [&autopilot](std::uint64_t frame) { return autopilot->beforeFrame(frame); };
+    }
     return engine::FrameLoop::run(platform, loop);
 }
 

@@ -77,6 +77,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
     std::uint64_t stepped = 0;
     bool quit = false;
     FrameStats stats(options.statsEvery);
+    int exitStatus = 0;
     while (!quit && stepped < options.frameLimit) {
         if (options.shouldQuit && options.shouldQuit()) break;
         if (!platform.pollEvents()) break;
@@ -102,6 +103,12 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         // What the script's events log belongs to the frame they are dispatched for.
         Log::setFrame(frame);
         if (script) dispatch(*script, frame, shots, quit);
+        if (options.beforeFrame && director->isAnimating()) {
+            if (std::optional<int> status = options.beforeFrame(frame)) {
+                exitStatus = *status;
+                break;
+            }
+        }
         const bool animating = director->isAnimating();
         if (options.step)
             options.step();
@@ -119,7 +126,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         }
     }
     director->setDrawHook(nullptr);
-    return 0;
+    return exitStatus;
 }
 
 }  // namespace engine
