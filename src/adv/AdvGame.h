@@ -244,6 +244,7 @@ public:
     enum Menu { kCommandMenu = 0, kMapMenu = 1, kQuestionMenu = 2 };
 
 private:
+    int describedChapter_ = 0;  // the chapter handed over when the stage was prepared (describePlay)
     using Handler = void (AdvGame::*)(std::uint8_t opcode);
     struct Dispatch;  // the handler table, built in AdvGameInterpreter.cpp
 

@@ -8,7 +8,7 @@ PlayState AdvGame::describePlay() const {
     PlayState s;
     s.inPlay = true;
     s.story = MoGlobalData::getStoryNo();
-    s.chapter = scriptNumber_;
+    s.chapter = describedChapter_;
     s.gamePhase = phase_;
     s.phaseName = adv::gamePhaseName(phase_);
     s.chapterEnded = isScriptEnd();

@@ -76,6 +76,7 @@ int Autopilot::below(int n) { return n <= 1 ? 0 : static_cast<int>(random_() % s
 void Autopilot::pause(int least, int most) { wait_ = least + below(most - least + 1); }
 
 std::optional<int> Autopilot::beforeFrame(std::uint64_t frame) {
+    const PlayState before = play_;
     if (!observe(frame)) {
         MK_LOG("autopilot: stuck for %llu frames at frame %llu: %s", static_cast<unsigned long long>(kStuckFrames),
                static_cast<unsigned long long>(frame), whereItStands().c_str());
@@ -83,8 +84,12 @@ std::optional<int> Autopilot::beforeFrame(std::uint64_t frame) {
                      whereItStands().c_str());
         return kStuckExitCode;
     }
-    if (play_.inPlay && play_.chapter == 4 && play_.chapterEnded) {
-        MK_LOG("autopilot: story %d chapter 4 ended at frame %llu", play_.story, static_cast<unsigned long long>(frame));
+    // The last chapter's end, seen on its stage or by the stage going away after it.
+    const bool lastEnded = play_.inPlay ? play_.chapter == 4 && play_.chapterEnded
+                                        : before.inPlay && before.chapter == 4;
+    if (lastEnded) {
+        const int story = play_.inPlay ? play_.story : before.story;
+        MK_LOG("autopilot: story %d chapter 4 ended at frame %llu", story, static_cast<unsigned long long>(frame));
         return 0;
     }
     if (wait_ > 0) {
@@ -173,6 +178,10 @@ bool Autopilot::runPlan(const std::vector<TapTarget>& targets) {
         const Step step = plan_.back();
         plan_.pop_back();
         if (step.kind == Step::Kind::Back) {
+            // The back key only for a panel still open: on the stage it would do nothing.
+            const bool panelOpen = std::any_of(targets.begin(), targets.end(),
+                                               [](const TapTarget& t) { return roleOf(t.name) == Role::Close; });
+            if (!panelOpen) continue;
             MK_LOG("autopilot: back key");
             engine::Director::getInstance()->queueBackKey();
             pause(20, 40);
