@@ -11,7 +11,7 @@ PlayState AdvGame::describePlay() const {
     s.chapter = describedChapter_;
     s.gamePhase = phase_;
     s.phaseName = adv::gamePhaseName(phase_);
-    s.chapterEnded = isScriptEnd();
+    s.chapterEnded = endedNormally();
     s.programCounter = pc_;
     s.pagesCompleted = logCount_;
     if (phase_ == adv::GamePhase::PFWAIT) {

@@ -67,7 +67,7 @@ Autopilot::Role Autopilot::roleOf(std::string_view name) {
     return Role::Other;
 }
 
-Autopilot::Autopilot(std::uint32_t seed) : random_(seed) {
+Autopilot::Autopilot(std::uint32_t seed, PlayRecord* record) : record_(record), random_(seed) {
     MK_LOG("autopilot: seed %u", seed);
 }
 
@@ -86,7 +86,7 @@ std::optional<int> Autopilot::beforeFrame(std::uint64_t frame) {
     }
     // The last chapter's end, seen on its stage or by the stage going away after it.
     const bool lastEnded = play_.inPlay ? play_.chapter == 4 && play_.chapterEnded
-                                        : before.inPlay && before.chapter == 4;
+                                        : before.inPlay && before.chapter == 4 && before.chapterEnded;
     if (lastEnded) {
         const int story = play_.inPlay ? play_.story : before.story;
         MK_LOG("autopilot: story %d chapter 4 ended at frame %llu", story, static_cast<unsigned long long>(frame));
@@ -116,7 +116,7 @@ bool Autopilot::observe(std::uint64_t frame) {
 }
 
 void Autopilot::decide(std::uint64_t frame) {
-    (void)frame;
+    frame_ = frame;
     shown_ = ScreenTargets::collect();
     if (runPlan(shown_)) return;
 
@@ -128,7 +128,9 @@ void Autopilot::decide(std::uint64_t frame) {
     // A choice waiting for its confirmation.
     if (const TapTarget* ok = find(Role::Confirm)) {
         const TapTarget* cancel = find(Role::Cancel);
-        tap(cancel && chance(kCancelPercent) ? *cancel : *ok);
+        const bool takeBack = cancel && chance(kCancelPercent);
+        notePick(takeBack ? "cancel" : "confirm");
+        tap(takeBack ? *cancel : *ok);
         pause(20, 50);
         return;
     }
@@ -227,6 +229,9 @@ bool Autopilot::pickRow(const std::vector<TapTarget>& targets) {
         pick = rows[static_cast<std::size_t>(below(static_cast<int>(rows.size())))];
     }
     chosen_.insert(context + "#" + pick->text);
+    std::string rowsShown;
+    for (const TapTarget* row : rows) rowsShown += (rowsShown.empty() ? "" : "|") + row->text;
+    notePick(rowsShown + " -> " + (pick->text.empty() ? pick->name : pick->text));
     tap(*pick);
     pause(20, 60);
     return true;
@@ -243,6 +248,7 @@ bool Autopilot::pickOther(const std::vector<TapTarget>& targets) {
     if (from.empty()) return false;
     const TapTarget* pick = from[static_cast<std::size_t>(below(static_cast<int>(from.size())))];
     chosen_.insert(context + pick->name + "#" + pick->text);
+    notePick(pick->name + (pick->text.empty() ? "" : " (" + pick->text + ")"));
     tap(*pick);
     pause(30, 90);
     return true;
@@ -259,6 +265,10 @@ void Autopilot::tapPoint(engine::Vec2 point, const std::string& what) {
     auto* director = engine::Director::getInstance();
     director->queueTouch(engine::TouchPhase::Began, kTouchId, point);
     director->queueTouch(engine::TouchPhase::Ended, kTouchId, point);
+}
+
+void Autopilot::notePick(const std::string& what) {
+    if (record_) record_->note(frame_, "pick", what);
 }
 
 std::string Autopilot::whereItStands() const {

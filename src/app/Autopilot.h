@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/PlayProbe.h"
+#include "app/PlayRecord.h"
 #include "engine/base/Geometry.h"
 #include "engine/ui/ScreenTargets.h"
 
@@ -50,7 +51,8 @@ public:
     };
     static Role roleOf(std::string_view name);
 
-    explicit Autopilot(std::uint32_t seed);
+    /// With a play record, each pick is noted in it too.
+    explicit Autopilot(std::uint32_t seed, PlayRecord* record = nullptr);
 
     /// Looks at this frame and, when it is time, queues one tap or back key for
     /// it. Returns an exit status when the run is over: 0 when the story's last
@@ -75,6 +77,10 @@ private:
     bool chance(int percent) { return below(100) < percent; }
     std::string whereItStands() const;
 
+    void notePick(const std::string& what);
+
+    PlayRecord* record_;                    // not owning; may be null
+    std::uint64_t frame_ = 0;               // the frame being looked at
     std::mt19937 random_;
     int wait_ = 30;                         // frames until the next look
     int idle_ = 0;                          // frames looked at with nothing to do

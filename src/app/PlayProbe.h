@@ -11,7 +11,7 @@ struct PlayState {
     int chapter = 0;            ///< the script number
     int gamePhase = -1;         ///< the interpreter's phase
     std::string phaseName;      ///< its name in the phase log
-    bool chapterEnded = false;  ///< the script has come to its end
+    bool chapterEnded = false;  ///< the script has come to its END (not cut short by a fault)
     int programCounter = 0;
     int pagesCompleted = 0;     ///< text-log entries completed in this chapter
     std::string pageText;       ///< the page on show (UTF-8 lines joined by "\n"), while it waits for a tap

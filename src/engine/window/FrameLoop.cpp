@@ -118,6 +118,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         Log::setFrame(director->getFrameCount());
         for (const auto& path : shots)
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
+        if (options.afterFrame && (animating || !paced)) options.afterFrame(director->getFrameCount(), ctx);
         platform.present();
         // Frames in the background do not count towards the limit: nothing ran.
         if (animating || !paced) {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Platform;
+class RenderContext;
 
 class FrameLoop {
 public:
@@ -26,6 +27,8 @@ public:
         /// Called before each frame with its number, after the input script's
         /// events (the autopilot queues its taps here); a status ends the run.
         std::function<std::optional<int>(std::uint64_t frame)> beforeFrame;
+        /// Called after each frame that ran, once it is drawn (the play record reads it here).
+        std::function<void(std::uint64_t frame, RenderContext& drawn)> afterFrame;
     };
 
     /// The exit status: 0, 2 when the input script cannot be read, or what beforeFrame returned.
