@@ -30,6 +30,7 @@
 #include "adv/InstructionDecoder.h"
 #include "adv/IntStack.h"
 #include "adv/SnapshotFile.h"
+#include "app/PlayProbe.h"
 #include "engine/base/RefPtr.h"
 #include "stage/AnimCtrl.h"
 #include "stage/BgCtrl.h"
@@ -129,6 +130,8 @@ public:
     /// Builds the stage in `layer` (every node the interpreter shows is its
     /// child) and loads chapter `number` of the story in MoGlobalData.
     void prepare(engine::Node* layer, int number);
+    /// Where play stands, for observers that only look (the autopilot, the play record).
+    PlayState describePlay() const;
     /// The same with the script's bytes in hand (tests, tools).
     void prepare(engine::Node* layer, std::vector<unsigned char> script, std::string name);
     engine::Node* getStageLayer() const { return stageLayer_; }
@@ -248,6 +251,7 @@ public:
     enum Menu { kCommandMenu = 0, kMapMenu = 1, kQuestionMenu = 2 };
 
 private:
+    int describedChapter_ = 0;  // the chapter handed over when the stage was prepared (describePlay)
     using Handler = void (AdvGame::*)(std::uint8_t opcode);
     struct Dispatch;  // the handler table, built in AdvGameInterpreter.cpp
 

@@ -1,6 +1,8 @@
 #include "app/GameRunner.h"
 
 #include "app/AppDelegate.h"
+#include "app/Autopilot.h"
+#include "app/PlayRecord.h"
 #include "app/MoGlobalData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <system_error>
 
 namespace {
@@ -163,7 +166,24 @@ int GameRunner::runFrames(engine::Platform& platform) {
     loop.step = stepOneFrame;
     loop.onBackground = AppDelegate::applicationDidEnterBackground;
     loop.onForeground = AppDelegate::applicationWillEnterForeground;
-    return engine::FrameLoop::run(platform, loop);
+    std::optional<PlayRecord> record;
+    if (!options_.record.empty()) {
+        record.emplace(options_.record, options_.recordFrames);
+        loop.afterFrame = [&record](std::uint64_t frame, engine::RenderContext& drawn) {
+            record->afterFrame(frame, drawn);
+        };
+    }
+    std::optional<Autopilot> autopilot;
+    if (options_.autopilot) {
+        // Without a seed of its own it takes the game's, or a fresh one it logs, so any run can be replayed.
+        const std::uint32_t seed = options_.autopilotSeed.value_or(
+            options_.seed.value_or(std::random_device{}()));
+        autopilot.emplace(seed, record ? &*record : nullptr);
+        loop.beforeFrame = [&autopilot](std::uint64_t frame) { return autopilot->beforeFrame(frame); };
+    }
+    const int status = engine::FrameLoop::run(platform, loop);
+    if (record && !record->write() && status == 0) return 1;
+    return status;
 }
 
 void GameRunner::applyStartOptions(const Options& options) {
