@@ -81,6 +81,9 @@ void BgCtrl::setImage(int no, int newEffect, int x, int y) {
         outgoing->setLocalZOrder(zOrder);
     removeBgStrips();
 
+    // Kept for finishLoad, which places a picture that arrives later.
+    pendingX = x;
+    pendingY = y;
     const std::string file = findBgFile(no);
     if (!engine::FileUtils::getInstance()->isFileExist(file)) {
         // Nothing fetches missing pictures: the transition runs its frames and ends without

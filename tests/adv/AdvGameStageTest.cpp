@@ -12,6 +12,10 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/RenderTestSupport.h"
+#include "platform/MoNativeBridge.h"
+#include "stage/ClueCtrl.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "platform/VibrateManager.h"
@@ -354,6 +358,85 @@ TEST_F(AdvGameStageTest, BelongingsFromTheCommandMenuShowTheirScreenAndClearTheP
     EXPECT_EQ(game_->stage().characterImages[0], 1) << "the numbers are kept for popGraphics";
     game_->popGraphics();
     EXPECT_EQ(game_->stage().characterImages[0], 1);
+}
+
+// Closing the belongings (the script writes 0 to F[201]) fades their screen
+// away: the stage beneath shows again as it was before they opened.
+TEST_F(AdvGameStageTest, WritingZeroToTheBelongingsFlagFadesTheirScreenAway) {
+    load("    SELECT \"?\"\n"
+         "    SELECT_SET 1, open, 0, \"持ち物\"\n"
+         "    SELECT_EXEC\n"
+         "open: SET F[0], 1\n"
+         "    WAIT 40, 0\n"
+         "    SET F[201], 0\n"
+         "    SET F[0], 2\n"
+         "    WAIT 100, 0\n"
+         "    END\n");
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    const auto centre = [&] {
+        auto& ctx = surface.context();
+        ctx.beginFrame({0, 0, 0, 255});
+        scene_->visit(ctx, engine::Affine{}, 255);
+        engine::SurfacePtr shot = ctx.capture();
+        return rendertest::pixelAt(shot.get(), 667, 400);
+    };
+    frame();
+    const engine::PixelRgba before = centre();
+    runToEnd(40);  // answers the menu with its first row
+    frameWhen([&] { return flag(0) == 1; });
+    frame(30);
+    ASSERT_TRUE(game_->isBelongingsOpen());
+    ASSERT_NE(game_->getOverlay(), nullptr);
+    EXPECT_EQ(game_->getOverlay()->getOpacity(), 255);
+    EXPECT_FALSE(rendertest::near(centre(), {before.r, before.g, before.b, 255}, 8)) << "the belongings' screen shows";
+
+    frameWhen([&] { return flag(0) == 2; });
+    EXPECT_FALSE(game_->isBelongingsOpen());
+    EXPECT_EQ(flag(202), 0);
+    EXPECT_FALSE(game_->isNotebookOpen());
+    frame(31);  // half a second of fading out
+    EXPECT_EQ(game_->getOverlay()->getOpacity(), 0);
+    EXPECT_TRUE(rendertest::near(centre(), {before.r, before.g, before.b, 255}, 1)) << "the stage shows as before";
+}
+
+// When the controller a wait is for turns idle (in its update, after the phase
+// was served), the script goes on in the next frame's serve: not a frame later.
+TEST_F(AdvGameStageTest, ACutInOrAClueThatEndsLetsTheScriptGoOnInTheFrameItsWaitEnds) {
+    const std::filesystem::path cutIn = std::filesystem::path(platform::MoNativeBridge::getCachePath()) / "images/cutin/0012.png";
+    std::filesystem::create_directories(cutIn.parent_path());
+    std::filesystem::copy_file(MIROKAN_SOURCE_DIR "/assets/images/Main/adv/saving.png", cutIn,
+                               std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        const char* name;
+        const char* source;
+        int phase;
+        int busyFrames;
+    };
+    const Case cases[] = {{"cut-in", "CUTIN 12\nSET F[0], 1\nEND", CUTIN, 94},
+                          {"clue", "SET F[0], 1\nEND", CLUE, ClueCtrl::kFrames}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_->clearUFlag();
+        load(c.source);
+        const auto busy = [&] { return c.phase == CUTIN ? game_->cutIn().isBusy() : game_->clueCtrl().isBusy(); };
+        if (c.phase == CLUE) {
+            game_->clueCtrl().start(1);
+            game_->pushGamePhase(CLUE);
+        }
+        frame();
+        ASSERT_EQ(game_->getGamePhase(), c.phase);
+        int frames = 1;
+        while (busy() && frames < 200) {
+            EXPECT_EQ(flag(0), 0) << "frame " << frames;
+            frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.busyFrames) << "busy through these frames";
+        EXPECT_EQ(flag(0), 0);
+        frame();
+        EXPECT_EQ(flag(0), 1) << "the script goes on in the frame the wait ends";
+    }
 }
 
 TEST_F(AdvGameStageTest, SaveTagShowsTheIndicatorAndWritesTheSnapshot) {
