@@ -353,7 +353,7 @@ private:
     void fadeOutOverlay();
     void replaceOverlay(const char* file, int z);
     void placePlate(engine::Label* plate, const std::string& text, float left, float top);
-    void showNameCard();
+    void showPlateCards();
 
     // phases
     void serveMenuResult(int menu);

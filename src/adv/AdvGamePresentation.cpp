@@ -110,12 +110,14 @@ void AdvGame::opNP(std::uint8_t opcode) {
     // Each name becomes a log entry of its own, ahead of the lines spoken.
     if (namePlate) writeNamePlateLog(text);
     placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? 568 : 554);
-    if (namePlate) showNameCard();
+    showPlateCards();
 }
 
-void AdvGame::showNameCard() {
-    // The card under the name is the layout's; narration (no name) shows no empty card.
+void AdvGame::showPlateCards() {
+    // The cards under the black plates are the layout's, so that the plates read on
+    // any background; a plate without text (narration, no place) shows no empty card.
     if (engine::Node* card = layoutChild("name_box")) card->setVisible(!stage_.namePlate.empty());
+    if (engine::Node* card = layoutChild("place_box")) card->setVisible(!stage_.secondPlate.empty());
 }
 
 void AdvGame::placePlate(engine::Label* label, const std::string& text, float left, float top) {
@@ -469,6 +471,6 @@ void AdvGame::showRestoredStage() {
     if (stage_.loopingSound != 0) AudioHelper::getInstance()->playSE(stage_.loopingSound, storyNo());
     if (engine::Node* window = layoutChild("window_message")) window->setVisible(stage_.messageWindow != 0);
     if (namePlate_) namePlate_->setString(stage_.namePlate);
-    showNameCard();
+    showPlateCards();
     if (secondPlate_) secondPlate_->setString(stage_.secondPlate);
 }
