@@ -364,9 +364,9 @@ private:
     void fadeOutOverlay();
     void replaceOverlay(const char* file, int z);
     void placePlate(engine::Label* plate, const std::string& text, float left, float top);
-    /// Both plates with the texts the stage holds, and the name card with them.
+    /// Both plates with the texts the stage holds, and their cards with them.
     void placeNamePlates();
-    void showNameCard();
+    void showPlateCards();
 
     // phases
     void serveMenuResult(int menu);

@@ -113,18 +113,20 @@ void AdvGame::opNP(std::uint8_t opcode) {
     // Each name becomes a log entry of its own, ahead of the lines spoken.
     if (namePlate) writeNamePlateLog(text);
     placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? kNamePlateTop : kSecondPlateTop);
-    if (namePlate) showNameCard();
+    showPlateCards();
 }
 
 void AdvGame::placeNamePlates() {
     placePlate(namePlate_, stage_.namePlate, 15, kNamePlateTop);
     placePlate(secondPlate_, stage_.secondPlate, 15, kSecondPlateTop);
-    showNameCard();
+    showPlateCards();
 }
 
-void AdvGame::showNameCard() {
-    // The card under the name is the layout's; narration (no name) shows no empty card.
+void AdvGame::showPlateCards() {
+    // The cards under the black plates are the layout's, so that the plates read on
+    // any background; a plate without text (narration, no place) shows no empty card.
     if (engine::Node* card = layoutChild("name_box")) card->setVisible(!stage_.namePlate.empty());
+    if (engine::Node* card = layoutChild("place_box")) card->setVisible(!stage_.secondPlate.empty());
 }
 
 void AdvGame::placePlate(engine::Label* label, const std::string& text, float left, float top) {

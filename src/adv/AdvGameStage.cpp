@@ -131,7 +131,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
         onRelease(setting, [this] { openSettings(); });
     }
     if (engine::Node* prompt = layoutChild("prompt")) prompt->setVisible(false);
-    showNameCard();
+    showPlateCards();
 
     namePlate_ = makePlate(layer);
     if (namePlate_) namePlate_->setPosition(visibleOrigin() + engine::Vec2(155, 539));
