@@ -23,13 +23,25 @@ enum GlobalDataPhase : int {
 static_assert(PHASE_STORY_TITLE_9 == PHASE_ADV_9 + 100 && PHASE_STORY_TITLE_17 == PHASE_ADV_17 + 100 &&
               PHASE_STORY_TITLE_20 == PHASE_ADV_20 + 100);
 
-/// The game's stories, in the order of the title's list, with the title each
-/// shows on the continue buttons. Working titles until the stories are written.
-struct StoryEntry {
-    GlobalDataPhase story;
+/// The game's stories (each one's adventure phase) and the chapters each is played as.
+inline constexpr std::array<int, 3> kStories = {PHASE_ADV_9, PHASE_ADV_17, PHASE_ADV_20};
+inline constexpr int kFirstChapter = 1;
+inline constexpr int kLastChapter = 4;
+
+constexpr bool isStory(int number) {
+    for (int story : kStories)
+        if (story == number) return true;
+    return false;
+}
+constexpr bool isChapter(int number) { return number >= kFirstChapter && number <= kLastChapter; }
+
+/// The title each story shows on the continue buttons, one beside each story number. Working
+/// titles until the stories are written.
+struct StoryTitle {
+    int story;
     std::string_view title;
 };
-inline constexpr std::array<StoryEntry, 3> kStories = {{
+inline constexpr std::array<StoryTitle, 3> kStoryTitles = {{
     {PHASE_ADV_9, "霧の波止場"},
     {PHASE_ADV_17, "時計塔の沈黙"},
     {PHASE_ADV_20, "黄昏の港町"},
@@ -37,10 +49,17 @@ inline constexpr std::array<StoryEntry, 3> kStories = {{
 
 /// The title of a story; "" for a number that is no story.
 constexpr std::string_view storyTitle(int story) {
-    for (const StoryEntry& entry : kStories)
+    for (const StoryTitle& entry : kStoryTitles)
         if (entry.story == story) return entry.title;
     return {};
 }
+
+constexpr bool everyStoryHasATitle() {
+    for (int story : kStories)
+        if (storyTitle(story).empty()) return false;
+    return kStoryTitles.size() == kStories.size();
+}
+static_assert(everyStoryHasATitle());
 
 class MoGlobalData {
 public:

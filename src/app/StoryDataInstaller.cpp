@@ -67,10 +67,10 @@ bool StoryDataInstaller::isSafeEntryName(const std::string& name) {
 StoryDataInstaller StoryDataInstaller::prepare() {
     StoryDataInstaller installer;
     auto* files = engine::FileUtils::getInstance();
-    for (const StoryEntry& entry : kStories) {
+    for (const int story : kStories) {
         char name[64];
-        std::snprintf(name, sizeof name, kArchivePattern, static_cast<int>(entry.story));
-        installer.stories_.push_back(Story{entry.story, name, files->fullPathForFilename(name)});
+        std::snprintf(name, sizeof name, kArchivePattern, story);
+        installer.stories_.push_back(Story{story, name, files->fullPathForFilename(name)});
     }
     installer.cacheFolder_ = platform::MoNativeBridge::getCachePath();
     installer.installedVersion_ = MoSettings::getDataVersion();

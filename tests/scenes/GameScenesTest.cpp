@@ -65,10 +65,10 @@ TEST_F(GameScenesTest, EveryPhaseShowsItsSceneTheLoadingSceneAtOnceTheOthersThro
 }
 
 TEST_F(GameScenesTest, TheTableNamesEveryStoryAndEveryStoryTitle) {
-    for (const StoryEntry& story : kStories) {
-        EXPECT_EQ(MoAppUtil::switchFor(story.story), SceneSwitch::FADE);
-        EXPECT_EQ(MoAppUtil::switchFor(story.story + 100), SceneSwitch::FADE);
-        EXPECT_FALSE(storyTitle(story.story).empty());
+    for (const int story : kStories) {
+        EXPECT_EQ(MoAppUtil::switchFor(story), SceneSwitch::FADE);
+        EXPECT_EQ(MoAppUtil::switchFor(story + 100), SceneSwitch::FADE);
+        EXPECT_FALSE(storyTitle(story).empty());
     }
     EXPECT_EQ(MoAppUtil::switchFor(PHASE_LOADING), SceneSwitch::AT_ONCE);
     EXPECT_EQ(MoAppUtil::getSceneTable().rows.size(), scenes::kSceneRows.size());

@@ -1,5 +1,7 @@
 #include "scenes/MoStoryTitleScene.h"
 
+#include <algorithm>
+
 #include "app/MoGlobalData.h"
 #include "app/MoSettings.h"
 #include "engine/ui/Text.h"
@@ -65,7 +67,7 @@ TEST_F(MoStoryTitleSceneTest, TheChapterListOffersTheClearedChaptersAndTheNextAt
         std::vector<float> heights;
     };
     for (const Case& c : {Case{1, {240, 110}}, Case{4, {500, 370, 240, 110}}, Case{3, {500, 370, 240, 110}}}) {
-        writeSnapshot(9, 0, c.cleared);
+        writeSnapshot(9, std::min(c.cleared + 1, 4), c.cleared);
         ASSERT_NE(start(9), nullptr);
         EXPECT_EQ(scene->offeredChapters(), static_cast<int>(c.heights.size()));
         step(20);

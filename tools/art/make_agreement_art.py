@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mirokan_art as art  # noqa: E402
-from PIL import Image, ImageChops, ImageDraw  # noqa: E402
+from PIL import Image, ImageDraw  # noqa: E402
 
 W, H = 1334, 750
 P = art.PALETTE

@@ -429,7 +429,7 @@ def page_illustration(kind, w, h):
         marks = "見話煙持移"
         for i, ch in enumerate(marks):
             x = 40 + (i % 3) * 92 + (46 if i >= 3 else 0)
-            y = 70 + (i // 3) * 110
+            y = 110 + (i // 3) * 110
             d.ellipse(S(x, y, x + 80, y + 80), fill=(36, 46, 72, 255), outline=brass, width=round(4 * s))
             d.text((S(x + 40)[0], S(y + 41)[0]), ch, font=art.face(38 * s, "mincho"), fill=P["highlight"],
                    anchor="mm")
@@ -806,7 +806,7 @@ def make(out):
         art.save_jpeg(story_title_picture(scene, number, title, tagline), out,
                       "Assets/c%03d/images/bg/bg00.jpg" % number, quality=84)
         art.save(story_card(scene, number, title, "normal"), out, t + "bt_story%d.png" % number)
-        art.save_quantized(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number, 256)
+        art.save(story_card(scene, number, title, "pressed"), out, t + "bt_story%d_on.png" % number)
 
     # The title.
     art.save_jpeg(title_background(), out, t + "top_bg.jpg", quality=86)

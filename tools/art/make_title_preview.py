@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mirokan_art as art  # noqa: E402
 import layout_preview as lp  # noqa: E402
+import make_title_art as title_art  # noqa: E402
 from PIL import Image  # noqa: E402
 
 W, H = 1334, 750
@@ -68,7 +69,7 @@ def title_screen(offset_y=-1330, last=9, chapter=2):
     content = layout("images/Main/title_btn.csb")
     root["children"].append({"type": "scrollView", "name": "story_list", "position": [793, 135], "size": [350, 490],
                              "innerSize": [350, 1820], "offset": [0, offset_y], "z": 1, "children": [content]})
-    titles = {n: t for n, t, _ in __import__("make_title_art").STORIES}
+    titles = {n: t for n, t, _ in title_art.STORIES}
     if last:
         set_fields(root, "lbl_continue_chapter", text="%s %d章" % (titles[last], chapter), visible=True)
     else:
@@ -157,7 +158,6 @@ def thanks_screen():
 
 def screens():
     """Every screen at full size, by name, in the sheet's order."""
-    title_under = lambda: title_screen()  # noqa: E731
     built = {
         "logo": logo_screen(),
         "loading": loading_screen(),
@@ -168,9 +168,9 @@ def screens():
         "story 20, first start": story_title_screen(20),
         "notes 1": notes_screen(20, "notes1"),
         "notes 2": notes_screen(20, "notes2"),
-        "terms": title_under() + agreement_screen(),
-        "inquiry": title_under() + inquiry_screen(),
-        "thanks": title_under() + thanks_screen(),
+        "terms": title_screen() + agreement_screen(),
+        "inquiry": title_screen() + inquiry_screen(),
+        "thanks": title_screen() + thanks_screen(),
     }
     return {name: lp.compose(copy.deepcopy(nodes), ASSETS) for name, nodes in built.items()}
 

@@ -633,7 +633,8 @@ def save_quantized(img, out_root, relpath, colours=64):
     """Writes img as a palette PNG of at most `colours` RGBA colours (alpha
     kept per colour), for pictures of few colours such as lettering on a clear
     field: a third or less of the bytes of save. No dithering, so flat areas
-    stay flat and the result is the same every run."""
+    stay flat (soft gradients band: keep those for save) and the result is the
+    same every run."""
     rgba = Image.new("RGBA", img.size)
     rgba.paste(img.convert("RGBA"))
     pal = rgba.quantize(colors=colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
