@@ -2,6 +2,7 @@
 
 #include "app/MoAppUtil.h"
 #include "app/MoGlobalData.h"
+#include "engine/base/RefPtr.h"
 #include "engine/nodes/TransitionFade.h"
 #include "scenes/MoAdvScene.h"
 #include "scenes/MoLoadingScene.h"
@@ -62,6 +63,37 @@ TEST_F(GameScenesTest, EveryPhaseShowsItsSceneTheLoadingSceneAtOnceTheOthersThro
         }
         engine::Director::getInstance()->purge();
     }
+}
+
+TEST_F(GameScenesTest, TapsDuringTheFadeReachNeitherTheOldSceneNorTheNew) {
+    run(MoTitleScene::createScene());
+    step();
+    engine::RefPtr<MoTitleScene> title = shown<MoTitleScene>();  // kept past its scene's end
+    ASSERT_NE(title.get(), nullptr);
+    engine::Node* story9 = title->getStoryList()->getContainer()->getChildByName("bt_story9");
+    ASSERT_NE(story9, nullptr);
+    const engine::Vec2 at = scenetest::onScreen(story9);
+    MoAppUtil::changeScene(PHASE_TITLE, 0.5f, engine::Color3B{0, 0, 0});  // a title fading into a title
+    step();
+    ASSERT_TRUE(inTransition());
+    // A tap each frame: while the frame it lands in still shows the fade, nothing takes it.
+    int taps = 0;
+    for (;;) {
+        tap(at);
+        if (!inTransition()) break;
+        ++taps;
+        ASSERT_EQ(title->getState(), MoTitleScene::IDLE) << "the old title took the tap of fade frame " << taps;
+        auto* fade = dynamic_cast<engine::TransitionFade*>(engine::Director::getInstance()->getRunningScene());
+        auto* coming = dynamic_cast<MoTitleScene*>(fade->getInScene()->getChildren().front());
+        ASSERT_NE(coming, nullptr);
+        ASSERT_EQ(coming->getState(), MoTitleScene::IDLE) << "the new title took the tap of fade frame " << taps;
+    }
+    EXPECT_GE(taps, 29);
+    auto* next = shown<MoTitleScene>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, title.get());
+    EXPECT_EQ(next->getState(), MoTitleScene::STARTING) << "the first frame without the fade takes it";
+    EXPECT_EQ(title->getState(), MoTitleScene::IDLE);
 }
 
 TEST_F(GameScenesTest, TheTableNamesEveryStoryAndEveryStoryTitle) {
