@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/Checker.h"
+#include "stage/AnimCtrl.h"
 
 namespace {
 
@@ -180,6 +182,36 @@ TEST(CheckerTest, AssetNumbersWithoutAFile) {
                   "story.mas:6:1: animation 61 has no file (images/anim/061.png)",
                   "story.mas:7:1: music 4 has no file (Assets/c009/sound/bgm/sound04.mp3)",
                   "story.mas:8:1: effect 13 has no file (Assets/c009/sound/se/sound13.mp3)",
+              }));
+}
+
+// The checker splits animations where the controller does: the last timeline
+// number wants a layout file, the next one a picture.
+TEST(CheckerTest, AnimationsSplitIntoTimelinesAndStillsWhereTheControllerDoes) {
+    namespace fs = std::filesystem;
+    const int last = AnimCtrl::kLastTimeline;
+    auto name = [](int n, const char* ext) {
+        char text[32];
+        std::snprintf(text, sizeof text, "images/anim/%03d.%s", n, ext);
+        return std::string(text);
+    };
+    fs::path root = fs::path(MIROKAN_BINARY_DIR) / "test-data" / "checker-anim-boundary";
+    fs::remove_all(root);
+    // Each number has a file of the other kind too, so only the split decides.
+    for (const std::string& file : {name(last, "csb"), name(last + 1, "png"), name(last, "png"), name(last + 1, "csb")}) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "x";
+    }
+    CheckOptions options{root.string(), 9};
+    const std::string source =
+        "ANIM 0, " + std::to_string(last) + ", 0\nANIM 2, " + std::to_string(last + 1) + ", 1\nEND\n";
+    EXPECT_EQ(findings(source, options), std::vector<std::string>{});
+    fs::remove(root / name(last, "csb"));
+    fs::remove(root / name(last + 1, "png"));
+    EXPECT_EQ(findings(source, options),
+              (std::vector<std::string>{
+                  "story.mas:1:1: animation " + std::to_string(last) + " has no file (" + name(last, "csb") + ")",
+                  "story.mas:2:1: animation " + std::to_string(last + 1) + " has no file (" + name(last + 1, "png") + ")",
               }));
 }
 

@@ -146,6 +146,30 @@ TEST_F(ScriptToolCliTest, MissingAssetsFolderIsReportedOnce) {
     EXPECT_EQ(errors, "mirokan-script: the assets folder 'file' is not a folder; asset files are not checked\n");
 }
 
+// A folder where a file belongs is one line naming it and the reason, not a crash.
+TEST_F(ScriptToolCliTest, AFolderGivenAsAFileIsOneLineAndStatusOne) {
+    fs::create_directories(dir_ / "folder");
+    write("a.mas", "END\n");
+    ASSERT_EQ(run("asm a.mas -o a.bin"), 0);
+    const struct {
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {"asm folder -o out.bin", "folder: cannot read the file: it is a folder, not a file\n"},
+        {"disasm folder", "folder: cannot read the file: it is a folder, not a file\n"},
+        {"check folder", "folder: cannot read the file: it is a folder, not a file\n"},
+        {"check missing.mas", "missing.mas: cannot read the file: No such file or directory\n"},
+        {"asm a.mas -o folder", "folder: cannot write the file: it is a folder\n"},
+        {"disasm a.bin -o folder", "folder: cannot write the file: it is a folder\n"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_EQ(run(c.args, &errors), 1) << c.args;
+        EXPECT_EQ(errors, c.line) << c.args;
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+}
+
 TEST_F(ScriptToolCliTest, CheckReportsRunTimeFaultsWithLineAndColumn) {
     write("faults.mas",
           ".tag 256, sub\n"

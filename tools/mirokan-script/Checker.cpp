@@ -12,6 +12,7 @@
 #include "adv/OpcodeTable.h"
 #include "adv/Protagonist.h"
 #include "app/TextEncoding.h"
+#include "stage/AnimCtrl.h"
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/ScriptImage.h"
 
@@ -452,7 +453,9 @@ private:
             case adv::opcode::ANIM:
                 if (ops[0].value == 0 || ops[0].value == 2) {
                     int n = ops[1].value;
-                    requireFile("animation", n, {named(n <= 49 ? "images/anim/%03d.csb" : "images/anim/%03d.png", n)});
+                    // The controller decides which numbers are timelines and which are stills.
+                    requireFile("animation", n,
+                                {named(n <= AnimCtrl::kLastTimeline ? "images/anim/%03d.csb" : "images/anim/%03d.png", n)});
                 }
                 break;
             case adv::opcode::BGMON:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -136,6 +137,12 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path) {
+    // A folder opens as a stream on Linux and reads as nothing: say so rather than play no input.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        MK_LOG("input: cannot read \"%s\": it is a folder, not a file", path.c_str());
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         MK_LOG("input: cannot read \"%s\"", path.c_str());
@@ -143,6 +150,10 @@ std::optional<InputScript> InputScript::load(const std::string& path) {
     }
     std::ostringstream all;
     all << in.rdbuf();
+    if (in.bad()) {
+        MK_LOG("input: cannot read \"%s\"", path.c_str());
+        return std::nullopt;
+    }
     return parse(all.str(), path);
 }
 
