@@ -34,7 +34,7 @@ args=("$@")
 if [ ${#args[@]} -eq 0 ]; then
   args=(--scene 9)
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    args+=(--headless --input assets/demo/story9-chapter1.input --frames 1400 --log -)
+    args+=(--headless --input assets/demo/story9-chapter1.input --frames 1600 --log -)
   fi
 fi
 exec "$build_dir/mirokan" --assets "$build_dir/assets" "${args[@]}"

@@ -88,6 +88,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
 
     previousPhase_ = lastLoggedPhase_ = adv::GamePhase::SCRIPT;
     touchNow_ = touchBefore_ = 0;
+    playerWaitKind_ = 0;
     waitCounter_ = waitMode_ = 0;
     autoPlayCountdown_ = 0;
     resetTextLog();

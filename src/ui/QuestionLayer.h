@@ -45,6 +45,8 @@ public:
 
     int getState() const { return state; }
     int getChosenIndex() const { return chosenIndex; }
+    /// The confirmation of a tapped answer is open over the list.
+    bool isConfirming() const { return confirming; }
     const std::vector<Row>& getRows() const { return rows; }
     engine::ui::TableView* getTableView() const { return tableView; }
 
@@ -70,4 +72,5 @@ private:
     std::vector<Row> rows;
     Callback callback;
     int chosenIndex = 0;
+    bool confirming = false;
 };
