@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "stage/MessageLayout.h"
 
 namespace engine {
 class Label;
@@ -23,12 +24,12 @@ public:
     static constexpr int kMaxLines = 5;
     static constexpr int kMaxBytes = 50;
     static constexpr int kPaletteSize = 10;
-    static constexpr int kLineSpacing = 20;
+    static constexpr int kLineSpacing = MessageLayout::kStage.lineSpacing;
     /// The user flags "%F"/"%f" may name.
     static constexpr int kFlagCount = 256;
     /// Outlined glyphs are this much smaller, with an outline this wide.
-    static constexpr int kOutlineFontShrink = 4;
-    static constexpr int kOutlineWidth = 3;
+    static constexpr int kOutlineFontShrink = MessageLayout::kOutlineFontShrink;
+    static constexpr int kOutlineWidth = MessageLayout::kOutlineWidth;
 
     /// The "%C" colours at construction.
     static constexpr std::array<engine::Color4B, kPaletteSize> kDefaultPalette{{

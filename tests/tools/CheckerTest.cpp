@@ -53,7 +53,8 @@ TEST(CheckerTest, ReportsEachKindOfProblem) {
          "TEXT \"1\"\nTEXT \"2\"\nIF F[0], short\nTEXT \"3\"\nTEXT \"4\"\nshort: TEXT \"5\"\nTEXT \"6\"\nPF\nEND\n",
          {"story.mas:7:1: page has more than 5 lines; the message window holds 5"}},
         {"long line", "TEXT \"" + std::string(51, 'a') + "\"\nEND\n",
-         {"story.mas:1:1: message line of 51 bytes after its inline sequences; at most 50 fit"}},
+         {"story.mas:1:55: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
+          "'a' (character 49) and what follows are not shown"}},
         {"five captions", "SELECT \"1\", \"2\", \"3\", \"4\", \"5\"\nEND\n",
          {"story.mas:1:1: 5 caption lines; the menu shows at most 4"}},
         {"five answer lines", "SELECT3_SET 1, a, 0, \"1\", \"2\", \"3\", \"4\", \"5\"\na: END\n",
@@ -213,6 +214,70 @@ TEST(CheckerTest, AnimationsSplitIntoTimelinesAndStillsWhereTheControllerDoes) {
                   "story.mas:1:1: animation " + std::to_string(last) + " has no file (" + name(last, "csb") + ")",
                   "story.mas:2:1: animation " + std::to_string(last + 1) + " has no file (" + name(last + 1, "png") + ")",
               }));
+}
+
+// The window as the game shows it: the build's layout and the font the game takes.
+const mirokan_script::MessageScreen& gameScreen() {
+    static const auto screen = mirokan_script::MessageScreen::load(MIROKAN_BINARY_DIR "/assets");
+    return screen;
+}
+
+std::vector<std::string> onScreen(const std::string& source) {
+    CheckOptions options;
+    options.screen = &gameScreen();
+    return findings(source, options);
+}
+
+TEST(CheckerTest, TheScreenShowsThreeLinesAndEndsLinesAtTheWindowsEdge) {
+    const auto& screen = gameScreen();
+    ASSERT_TRUE(screen.ok()) << screen.problem();
+    // Lines 60 points apart from y 212 down: the fourth reaches below the screen's bottom.
+    EXPECT_EQ(screen.visibleLines(), 3);
+    // The window's picture spans x 176..1318; the text keeps its 30-point margin on the right too.
+    EXPECT_EQ(screen.rightEdge(), 1288);
+}
+
+// The author's probe pages: 4 and 5 lines, a 25-character full-width line and
+// a 50-character single-byte line, each named at its line and column.
+TEST(CheckerTest, ProbePagesAreReportedWhereTheScreenCutsThem) {
+    const std::string cut = "page has more than 3 lines; the message window shows 3 whole, line 4 is cut at the "
+                            "screen's bottom edge";
+    const ReportCase cases[] = {
+        {"four lines", "TEXT \"一\"\nTEXT \"二\"\nTEXT \"三\"\nTEXT \"四\"\nPF\nEND\n", {"story.mas:4:1: " + cut}},
+        {"five lines, said once", "TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nTEXT \"4\"\nTEXT \"5\"\nPF\nEND\n",
+         {"story.mas:4:1: " + cut}},
+        {"three lines show", "TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nPF\nTEXT \"4\"\nPF\nEND\n", {}},
+        {"25 full-width characters", "    TEXT \"あいうえおかきくけこさしすせそたちつてとなにぬねの\"\nEND\n",
+         {"story.mas:1:35: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
+          "'の' (character 25) and what follows are not shown"}},
+        {"24 full-width characters with the name", "TEXT \"%%NM%%は、あいうえおかきくけこさしすせそたちつてと\"\nEND\n", {}},
+        {"the name makes it 25", "TEXT \"%%NM%%は、あいうえおかきくけこさしすせそたちつてとな\"\nEND\n",
+         {"story.mas:1:35: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
+          "'な' (character 25) and what follows are not shown"}},
+        {"50 single-byte characters", "    TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX\"\nEND\n",
+         {"story.mas:1:50: message line runs past the window's right edge: 'N' (character 40) ends at x 1301, the "
+          "edge is at x 1288"}},
+        {"inline sequences take no room", "TEXT \"%C2%W3あいうえおかきくけこさしすせそたちつてとなにぬね%C\"\nEND\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(onScreen(c.source), c.expected) << c.name;
+}
+
+// Every chapter in the repository passes the checker as the screen shows it.
+TEST(CheckerTest, EveryChapterOfTheGamePasses) {
+    namespace fs = std::filesystem;
+    int chapters = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(MIROKAN_SOURCE_DIR "/assets/Assets")) {
+        if (entry.path().extension() != ".mas") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CheckOptions options{MIROKAN_SOURCE_DIR "/assets", std::stoi(entry.path().parent_path().parent_path().filename().string().substr(1))};
+        options.screen = &gameScreen();
+        std::vector<std::string> out;
+        for (const auto& d : checkSource(source, entry.path().string(), options)) out.push_back(d.format());
+        EXPECT_EQ(out, std::vector<std::string>{}) << entry.path();
+        ++chapters;
+    }
+    EXPECT_GE(chapters, 5);
 }
 
 }  // namespace
