@@ -255,8 +255,13 @@ TEST(CheckerTest, ProbePagesAreReportedWhereTheScreenCutsThem) {
          {"story.mas:1:35: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
           "'な' (character 25) and what follows are not shown"}},
         {"50 single-byte characters", "    TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX\"\nEND\n",
-         {"story.mas:1:50: message line runs past the window's right edge: 'N' (character 40) ends at x 1301, the "
-          "edge is at x 1288"}},
+         {"story.mas:1:55: message line runs past the window's right edge: 'S' (character 45) ends at x 1296, the "
+          "edge is at x 1288; when the window is faint, from 'N' (character 40)"}},
+        {"40 single-byte characters pass only plain",
+         "TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN\"\nEND\n",
+         {"story.mas:1:46: message line runs past the window's right edge when the window is faint (outlined glyphs): "
+          "'N' (character 40) ends at x 1301, the edge is at x 1288"}},
+        {"39 single-byte characters fit both looks", "TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM\"\nEND\n", {}},
         {"inline sequences take no room", "TEXT \"%C2%W3あいうえおかきくけこさしすせそたちつてとなにぬね%C\"\nEND\n", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(onScreen(c.source), c.expected) << c.name;

@@ -491,12 +491,23 @@ private:
             const std::string line = withProtagonistName(it.instruction.operands[0].text);
             const MessageScreen::LineFit fit = screen ? screen->fit(line) : MessageScreen::stores(line);
             const std::string& stored = fit.bytes;
-            if (fit.firstPast >= 0 && (fit.firstUndrawn < 0 || fit.firstPast < fit.firstUndrawn)) {
-                auto [character, number] = characterAt(stored, fit.firstPast);
-                reportInLine(it, fit.firstPast,
-                             "message line runs past the window's right edge: '" + character + "' (character " +
-                                 std::to_string(number) + ") ends at x " + std::to_string(fit.pastRight) +
-                                 ", the edge is at x " + std::to_string(screen->rightEdge()));
+            auto before = [&](int past) { return past >= 0 && (fit.firstUndrawn < 0 || past < fit.firstUndrawn); };
+            if (before(fit.plainPast) || before(fit.faintPast)) {
+                // The plain glyphs are what a player sees first; a faint window's outlined ones are wider.
+                const bool plain = before(fit.plainPast);
+                const int past = plain ? fit.plainPast : fit.faintPast;
+                auto [character, number] = characterAt(stored, past);
+                std::string message = "message line runs past the window's right edge" +
+                                      std::string(plain ? "" : " when the window is faint (outlined glyphs)") + ": '" +
+                                      character + "' (character " + std::to_string(number) + ") ends at x " +
+                                      std::to_string(plain ? fit.plainRight : fit.faintRight) + ", the edge is at x " +
+                                      std::to_string(screen->rightEdge());
+                if (plain && before(fit.faintPast) && fit.faintPast < fit.plainPast) {
+                    auto [faintCharacter, faintNumber] = characterAt(stored, fit.faintPast);
+                    message += "; when the window is faint, from '" + faintCharacter + "' (character " +
+                               std::to_string(faintNumber) + ")";
+                }
+                reportInLine(it, past, message);
             } else if (fit.firstUndrawn >= 0) {
                 auto [character, number] = characterAt(stored, fit.firstUndrawn);
                 reportInLine(it, fit.firstUndrawn,

@@ -206,17 +206,21 @@ MessageScreen::LineFit MessageScreen::fit(const std::string& sjis) const {
     LineFit fit = stores(sjis);
     if (!ok()) return fit;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(fit.bytes.data());
+    bool plain = true;
     for (const Look& look : looks(geometry_)) {
+        int& firstPast = plain ? fit.plainPast : fit.faintPast;
+        int& pastRight = plain ? fit.plainRight : fit.faintRight;
         MessageLayout::placeLine(bytes, fit.stored, geometry_.columns, geometry_.x, [&](int p, int length, int x) {
             const std::string utf8 = MoCommonUtil::sjisToUtf8C(fit.bytes.data() + p, static_cast<unsigned>(length));
             const float width = engine::Label::measure(utf8, fontPath_, static_cast<float>(look.fontSize), look.outline).width;
             const int right = static_cast<int>(static_cast<float>(x) + width);
-            if (right > rightEdge_ && (fit.firstPast < 0 || p < fit.firstPast)) {
-                fit.firstPast = p;
-                fit.pastRight = right;
+            if (right > rightEdge_ && firstPast < 0) {
+                firstPast = p;
+                pastRight = right;
             }
             return width;
         });
+        plain = false;
     }
     return fit;
 }
