@@ -189,8 +189,12 @@ int MsgCtrl::parseString(int line, const std::string& text) {
             }
         }
     }
-    if (dropped > 0)
-        MK_LOG("MsgCtrl: line %d holds more than %d bytes; %d bytes dropped", line, kMaxBytes, dropped);
+    // Lines are counted from 1 here, as an author counts them on the page.
+    if (dropped > 0 && registOffset_ >= 0)
+        MK_LOG("MsgCtrl: line %d of the page (the text at script offset $%08x) holds more than %d bytes; %d bytes dropped",
+               line + 1, static_cast<unsigned>(registOffset_), kMaxBytes, dropped);
+    else if (dropped > 0)
+        MK_LOG("MsgCtrl: line %d of the page holds more than %d bytes; %d bytes dropped", line + 1, kMaxBytes, dropped);
     return pos;
 }
 
@@ -201,13 +205,19 @@ int MsgCtrl::findWaiting(int line, int pos) const {
     return -1;
 }
 
-void MsgCtrl::regist(const std::string& text) {
+void MsgCtrl::regist(const std::string& text, int scriptOffset) {
     const int n = lineCount_;
     if (n >= kMaxLines) {
-        MK_LOG("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
+        if (scriptOffset >= 0)
+            MK_LOG("MsgCtrl: the page already holds %d lines; the line at script offset $%08x is dropped", kMaxLines,
+                   static_cast<unsigned>(scriptOffset));
+        else
+            MK_LOG("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
         return;
     }
+    registOffset_ = scriptOffset;
     lineLength_[static_cast<std::size_t>(n)] = parseString(n, text);
+    registOffset_ = -1;
     if (typing_ == 0) {
         waitCounter_ = 0;
         const int p = findWaiting(n, 0);

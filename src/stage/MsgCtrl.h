@@ -55,8 +55,10 @@ public:
     /// they are.
     void prepare(int* flags, int columns, int rows, int x, int y, int z, engine::Node* parent,
                  const char* fontPath, int fontSize, float reducedScale, int speed);
-    /// Parses and appends one Shift_JIS line; starts typing it when idle.
-    void regist(const std::string& text);
+    /// Parses and appends one Shift_JIS line; starts typing it when idle. The
+    /// script offset of the instruction that shows it, when there is one,
+    /// names it in the log line of a line too long for the window.
+    void regist(const std::string& text, int scriptOffset = -1);
     /// Parses text (up to its first NUL) into the stores of that line; returns the bytes stored.
     int parseString(int line, const std::string& text);
     /// One frame: advances typing by one step and redraws the page.
@@ -128,4 +130,5 @@ private:
     std::array<int, kMaxLines> lineLength_{};
     int curLine_ = 0;
     int curPos_ = 0;
+    int registOffset_ = -1;  // the script offset of the line being registered, -1: none
 };
