@@ -285,4 +285,33 @@ TEST(CheckerTest, EveryChapterOfTheGamePasses) {
     EXPECT_GE(chapters, 5);
 }
 
+// An assets folder one level off holds none of the pictures: the checker says
+// where it looked and which folder one level above or below has them.
+TEST(CheckerTest, AnAssetsFolderOneLevelOffIsNamedWithTheOneThatMatches) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(MIROKAN_BINARY_DIR) / "test-data" / "checker-assets-level";
+    fs::remove_all(root);
+    fs::create_directories(root / "assets/Assets/c009/images/bg");
+    fs::create_directories(root / "empty");
+    std::ofstream(root / "assets/Assets/c009/images/bg/bg01.jpg") << "x";
+    const std::string source = "DRB 1, 0, 0, 0\nDRC 2, 0, 0\nEND\n";
+    const std::string looked = "' (looked for Assets/c009/images/bg/bg01.jpg and 1 more); ";
+    const std::string assets = (root / "assets").string();
+    const struct {
+        fs::path given;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {root, {"story.mas: no picture the script shows is under '" + root.string() + looked + "'" + assets +
+                "' holds them: --assets " + assets}},
+        {root / "assets/Assets", {"story.mas: no picture the script shows is under '" + (root / "assets/Assets").string() +
+                                  looked + "'" + assets + "' holds them: --assets " + assets}},
+        {root / "empty", {"story.mas: no picture the script shows is under '" + (root / "empty").string() + looked +
+                          "nor the folder above it or one below",
+                          "story.mas:1:1: background 1 has no file (Assets/c009/images/bg/bg01.jpg or Assets/c009/images/bg/bg01.png)",
+                          "story.mas:2:1: portrait 2 has no file (Assets/c009/images/ch/ch02.png)"}},
+        {root / "assets", {"story.mas:2:1: portrait 2 has no file (Assets/c009/images/ch/ch02.png)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findings(source, CheckOptions{c.given.string(), 9}), c.expected) << c.given;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -557,11 +558,17 @@ private:
         summary.sounds = static_cast<int>(sounds.size());
     }
 
+    static bool isPictureKind(const std::string& what) { return what != "music" && what != "effect"; }
+
     void requireFile(const std::string& what, int number, const std::vector<std::string>& names) {
         auto key = std::make_pair(what, number);
         if (!checkedAssets_.insert(key).second) return;
+        if (isPictureKind(what)) pictureNames_.push_back(names);
         for (const auto& name : names)
-            if (fileExists(options_.assetsDir + "/" + name)) return;
+            if (fileExists(options_.assetsDir + "/" + name)) {
+                if (isPictureKind(what)) ++picturesFound_;
+                return;
+            }
         std::string list = names[0];
         for (std::size_t i = 1; i < names.size(); ++i) list += " or " + names[i];
         missingAssets_.push_back({what + " " + std::to_string(number) + " has no file (" + list + ")"});
@@ -576,6 +583,7 @@ private:
             return std::string(text);
         };
         std::string root = story;
+        std::vector<std::pair<std::size_t, std::string>> pending;  // (address, finding)
         for (const auto& it : image_.items) {
             if (it.kind != CodeItem::Kind::Instruction) continue;
             std::size_t before = missingAssets_.size();
@@ -612,8 +620,50 @@ private:
                 break;
             default: break;
             }
-            for (std::size_t i = before; i < missingAssets_.size(); ++i) report_.at(it.address, missingAssets_[i]);
+            for (std::size_t i = before; i < missingAssets_.size(); ++i) pending.push_back({it.address, missingAssets_[i]});
         }
+        // Not one picture, nor the folders pictures live in: most likely the wrong folder, one level off.
+        if (!pictureNames_.empty() && picturesFound_ == 0 && !holdsPictureFolders(options_.assetsDir, story)) {
+            const std::string better = folderWithPictures();
+            std::string message = "no picture the script shows is under '" + options_.assetsDir + "' (looked for " +
+                                  pictureNames_[0][0] +
+                                  (pictureNames_.size() > 1 ? " and " + std::to_string(pictureNames_.size() - 1) + " more" : "") + ")";
+            if (!better.empty()) {
+                report_.aboutFile(message + "; '" + better + "' holds them: --assets " + better);
+                return;  // every picture would be reported missing only because of the folder
+            }
+            report_.aboutFile(message + "; nor the folder above it or one below");
+        }
+        for (const auto& [address, message] : pending) report_.at(address, message);
+    }
+
+    static bool holdsPictureFolders(const std::string& dir, const std::string& story) {
+        std::error_code ec;
+        return std::filesystem::is_directory(dir + "/" + story + "images", ec) ||
+               std::filesystem::is_directory(dir + "/images", ec);
+    }
+
+    // The folder one level above the assets folder, or one below it, that holds
+    // a picture the script shows; "" when none does.
+    std::string folderWithPictures() const {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path given(options_.assetsDir);
+        std::vector<fs::path> candidates;
+        const fs::path absolute = fs::absolute(given, ec);
+        if (!ec && absolute.has_parent_path()) {
+            fs::path above = (given / "..").lexically_normal();
+            if (above.has_filename() || above.string().size() <= 1) candidates.push_back(above);
+            else candidates.push_back(above.parent_path());  // without the trailing separator
+        }
+        for (fs::directory_iterator it(given, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory(ec)) candidates.push_back(it->path());
+        std::sort(candidates.begin() + (candidates.empty() ? 0 : 1), candidates.end());
+        for (const auto& folder : candidates)
+            for (const auto& names : pictureNames_)
+                for (const auto& name : names)
+                    if (fileExists((folder / name).string())) return folder.string();
+        return "";
     }
 
     const ScriptImage& image_;
@@ -627,6 +677,8 @@ private:
     bool tableReached_ = false;
     std::set<std::pair<std::string, int>> checkedAssets_;
     std::vector<std::string> missingAssets_;
+    std::vector<std::vector<std::string>> pictureNames_;  // the file names each required picture may have
+    int picturesFound_ = 0;
 };
 
 std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
