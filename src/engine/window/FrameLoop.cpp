@@ -80,6 +80,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
     std::uint64_t stepped = 0;
     bool quit = false;
     FrameStats stats(options.statsEvery);
+    int exitStatus = 0;
     while (!quit && stepped < options.frameLimit) {
         if (options.shouldQuit && options.shouldQuit()) break;
         if (!platform.pollEvents()) break;
@@ -105,6 +106,12 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         // What the script's events log belongs to the frame they are dispatched for.
         Log::setFrame(frame);
         if (player) dispatch(*player, frame, shots, quit);
+        if (options.beforeFrame && director->isAnimating()) {
+            if (std::optional<int> status = options.beforeFrame(frame)) {
+                exitStatus = *status;
+                break;
+            }
+        }
         const bool animating = director->isAnimating();
         if (options.step)
             options.step();
@@ -115,6 +122,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         if (player && director->getFrameCount() == frame) player->frameRan(frame);
         for (const auto& path : shots)
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
+        if (options.afterFrame && (animating || !paced)) options.afterFrame(director->getFrameCount(), ctx);
         platform.present();
         // Frames in the background do not count towards the limit: nothing ran.
         if (animating || !paced) {
@@ -126,7 +134,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
     if (const InputEvent* e = player ? player->pending() : nullptr)
         MK_LOG("input: the run ended before line %d played (%s)", e->line,
                e->timing == InputTiming::Wait ? "the game did not wait for the player again" : "its frame did not come");
-    return 0;
+    return exitStatus;
 }
 
 }  // namespace engine
