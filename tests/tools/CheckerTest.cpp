@@ -231,7 +231,7 @@ std::vector<std::string> onScreen(const std::string& source) {
 TEST(CheckerTest, TheScreenShowsThreeLinesAndEndsLinesAtTheWindowsEdge) {
     const auto& screen = gameScreen();
     ASSERT_TRUE(screen.ok()) << screen.problem();
-    // Lines 60 points apart from y 212 down: the fourth reaches below the screen's bottom.
+    // Lines 60 points apart from y 212 down: the fourth reaches below the window's frame, which ends at y 4.
     EXPECT_EQ(screen.visibleLines(), 3);
     // The window's picture spans x 176..1318; the text keeps its 30-point margin on the right too.
     EXPECT_EQ(screen.rightEdge(), 1288);
@@ -241,7 +241,7 @@ TEST(CheckerTest, TheScreenShowsThreeLinesAndEndsLinesAtTheWindowsEdge) {
 // a 50-character single-byte line, each named at its line and column.
 TEST(CheckerTest, ProbePagesAreReportedWhereTheScreenCutsThem) {
     const std::string cut = "page has more than 3 lines; the message window shows 3 whole, line 4 is cut at the "
-                            "screen's bottom edge";
+                            "window's bottom edge";
     const ReportCase cases[] = {
         {"four lines", "TEXT \"一\"\nTEXT \"二\"\nTEXT \"三\"\nTEXT \"四\"\nPF\nEND\n", {"story.mas:4:1: " + cut}},
         {"five lines, said once", "TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nTEXT \"4\"\nTEXT \"5\"\nPF\nEND\n",

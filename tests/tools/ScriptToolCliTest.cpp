@@ -212,7 +212,7 @@ TEST_F(ScriptToolCliTest, CheckReportsRunTimeFaultsWithLineAndColumn) {
               "faults.mas:2:3: WAIT mode 9 is outside 0..3\n"
               "faults.mas:3:3: SF[100] is outside the system flags SF 0..99\n"
               "faults.mas:3:3: F[256] is outside the user flags F 0..255\n"
-              "faults.mas:5:3: page has more than 3 lines; the message window shows 3 whole, line 4 is cut at the screen's "
+              "faults.mas:5:3: page has more than 3 lines; the message window shows 3 whole, line 4 is cut at the window's "
               "bottom edge\n"
               "faults.mas:9:3: jump to 0x00003d runs past the end of the script\n"
               "faults.mas:10:3: execution falls through into the save-tag table at 0x00002e\n");

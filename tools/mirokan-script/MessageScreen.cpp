@@ -169,10 +169,27 @@ MessageScreen MessageScreen::load(const std::string& resourceRoot) {
         screen.problem_ = std::string("the font ") + g.font + " cannot be had, nor a stand-in";
         return screen;
     }
+    // The window is that picture and the pieces of frame joined to it (its top
+    // and bottom borders); the name and place cards stand apart.
+    engine::Rect frame = *body;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const engine::Rect& r : boxes) {
+            const bool touches = r.minX() <= frame.maxX() + 1 && r.maxX() >= frame.minX() - 1 &&
+                                 r.minY() <= frame.maxY() + 1 && r.maxY() >= frame.minY() - 1;
+            const engine::Rect joined(std::min(frame.minX(), r.minX()), std::min(frame.minY(), r.minY()),
+                                      std::max(frame.maxX(), r.maxX()) - std::min(frame.minX(), r.minX()),
+                                      std::max(frame.maxY(), r.maxY()) - std::min(frame.minY(), r.minY()));
+            if (touches && !(joined == frame)) {
+                frame = joined;
+                grew = true;
+            }
+        }
+    }
     // The text keeps the same margin from the window's right edge as from its left.
-    const float margin = origin.x - body->minX();
-    screen.rightEdge_ = static_cast<int>(std::min(body->maxX(), static_cast<float>(kScreenWidth)) - margin);
-    const float windowBottom = body->minY();
+    const float margin = origin.x - frame.minX();
+    screen.rightEdge_ = static_cast<int>(std::min(frame.maxX(), static_cast<float>(kScreenWidth)) - margin);
+    const float windowBottom = frame.minY();
     const bool screenCuts = windowBottom <= kScreenBottom;
     const float bottom = std::max(windowBottom, static_cast<float>(kScreenBottom));
     screen.bottomCut_ = screenCuts ? "the screen's bottom edge" : "the window's bottom edge";
