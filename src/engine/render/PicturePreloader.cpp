@@ -9,6 +9,15 @@ namespace {
 
 std::chrono::duration<double, std::milli> milliseconds(double ms) { return std::chrono::duration<double, std::milli>(ms); }
 
+// SDL keeps one pixel-format object per format, shared by every surface of it, made by the
+// first thread that asks and freed with the last surface, behind a lock of its own that the
+// thread sanitizer cannot see into. The formats decoded pictures use are made here, on the main
+// thread, before any worker starts, and kept, so the worker never makes or frees one.
+void keepPictureFormats() {
+    static const bool kept = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888) && SDL_AllocFormat(SDL_PIXELFORMAT_RGB888);
+    (void)kept;
+}
+
 }  // namespace
 
 DecodedPicture decodePicture(const std::string& file, const std::string& fullPath,
@@ -36,6 +45,7 @@ bool PicturePreloader::request(const std::string& key, const std::string& file, 
         s.queue.emplace_back(key, job.id);
     }
     if (!worker_) {
+        keepPictureFormats();
         auto* held = new std::shared_ptr<Shared>(shared_);
         worker_ = SDL_CreateThread(
             [](void* data) {
