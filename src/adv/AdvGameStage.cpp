@@ -70,6 +70,8 @@ void AdvGame::prepare(engine::Node* layer, std::vector<unsigned char> script, st
 void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned char>* script, std::string name) {
     textSpeed_ = std::clamp(MoSettings::getTextSpeed(), 0, 255);
     stageLayer_ = layer;
+    describedChapter_ = MoGlobalData::getScriptIndex();
+    PlayProbe::setProvider(this, [this] { return describePlay(); });
     if (script)
         prepareScript(std::move(*script), std::move(name), number);
     else
@@ -129,7 +131,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
         onRelease(setting, [this] { openSettings(); });
     }
     if (engine::Node* prompt = layoutChild("prompt")) prompt->setVisible(false);
-    showNameCard();
+    showPlateCards();
 
     namePlate_ = makePlate(layer);
     if (namePlate_) namePlate_->setPosition(visibleOrigin() + engine::Vec2(155, 539));

@@ -77,6 +77,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
     std::uint64_t stepped = 0;
     bool quit = false;
     FrameStats stats(options.statsEvery);
+    int exitStatus = 0;
     while (!quit && stepped < options.frameLimit) {
         if (options.shouldQuit && options.shouldQuit()) break;
         if (!platform.pollEvents()) break;
@@ -102,6 +103,12 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         // What the script's events log belongs to the frame they are dispatched for.
         Log::setFrame(frame);
         if (script) dispatch(*script, frame, shots, quit);
+        if (options.beforeFrame && director->isAnimating()) {
+            if (std::optional<int> status = options.beforeFrame(frame)) {
+                exitStatus = *status;
+                break;
+            }
+        }
         const bool animating = director->isAnimating();
         if (options.step)
             options.step();
@@ -111,6 +118,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         Log::setFrame(director->getFrameCount());
         for (const auto& path : shots)
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
+        if (options.afterFrame && (animating || !paced)) options.afterFrame(director->getFrameCount(), ctx);
         platform.present();
         // Frames in the background do not count towards the limit: nothing ran.
         if (animating || !paced) {
@@ -119,7 +127,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         }
     }
     director->setDrawHook(nullptr);
-    return 0;
+    return exitStatus;
 }
 
 }  // namespace engine
