@@ -22,6 +22,7 @@ packages=(
   libfontconfig-dev fonts-ipaexfont-mincho
   libzip-dev nlohmann-json3-dev
   xvfb xauth xdotool imagemagick
+  appstream desktop-file-utils
 )
 if [ "$art" -eq 1 ]; then
   packages+=(python3-pil fonts-ipaexfont-gothic)
