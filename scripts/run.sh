@@ -39,10 +39,9 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 demo_input=assets/demo/story9-chapter1.input
-demo_frames=1400
+demo_frames=1600
 game_log="$build_dir/run-headless.log"
 echo "run.sh: no display: story 9 plays headless, $demo_frames frames, with the demo's taps ($demo_input)"
-: >"$game_log"  # the game appends to its log; this run's lines only
 status=0
 "$build_dir/mirokan" --assets "$build_dir/assets" --scene 9 --headless --input "$demo_input" \
   --frames "$demo_frames" --log "$game_log" --log-frames || status=$?
