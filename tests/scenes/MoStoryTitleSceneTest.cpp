@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "scenes/MoTitleScene.h"
+#include "engine/RenderTestSupport.h"
+#include "engine/window/HeadlessSurface.h"
 #include "scenes/TitleFlowFixture.h"
 
 namespace {
@@ -86,6 +88,31 @@ TEST_F(MoStoryTitleSceneTest, TheChapterListOffersTheClearedChaptersAndTheNextAt
         EXPECT_FLOAT_EQ(button("btn_start")->getPositionX(), scene->getStartPosition().x - 500);
         engine::Director::getInstance()->purge();
     }
+}
+
+TEST_F(MoStoryTitleSceneTest, TheOpenChapterListShowsFourButtonsInAColumnBesideTheStartButton) {
+    writeSnapshot(17, 4, 4);
+    ASSERT_NE(start(17), nullptr);
+    step(20);
+    tap(startButton());
+    step(30);
+    engine::HeadlessSurface surface;
+    auto& ctx = surface.context();
+    ctx.beginFrame({0, 0, 0, 255});
+    engine::Director::getInstance()->getRunningScene()->visit(ctx, engine::Affine{}, 255);
+    rendertest::keepArtifact(ctx, "title-flow/story-title-chapters");
+    engine::SurfacePtr shot = ctx.capture();
+    ASSERT_TRUE(shot);
+    // Each chapter button's gold rim and light caption where the list puts it, and the start
+    // button moved 500 points to the left.
+    auto bright = [](engine::PixelRgba p) { return p.r > 150 && p.g > 120; };
+    const float x = scene->getStartPosition().x;
+    for (const float y : {500.f, 370.f, 240.f, 110.f})
+        EXPECT_GT(rendertest::countPixels(shot.get(), engine::Rect(x - 140, y - 40, 280, 80), bright), 800) << y;
+    EXPECT_GT(rendertest::countPixels(shot.get(), engine::Rect(x - 640, 260, 280, 80), bright), 800);
+    auto* label = dynamic_cast<engine::ui::Text*>(button("btn_continue")->findChildByName("lbl_continue_chapter"));
+    EXPECT_EQ(label->getString(), "4章");
+    EXPECT_EQ(button("btn_continue")->getOpacity(), 0) << "faded out with the list open";
 }
 
 TEST_F(MoStoryTitleSceneTest, StartTwiceWithinThirtyFramesOpensOnceAndReturnClosesBeforeLeaving) {
