@@ -6,6 +6,8 @@
 #include "engine/ui/Widget.h"
 #include "scenes/MoAdvScene.h"
 #include "scenes/MoStoryTitleScene.h"
+#include "engine/RenderTestSupport.h"
+#include "engine/window/HeadlessSurface.h"
 #include "scenes/TitleFlowFixture.h"
 #include "stage/ConfigLayer.h"
 #include "ui/AgreementLayer.h"
@@ -89,6 +91,20 @@ TEST_F(MoTitleSceneTest, ContinueNamesTheLastStoryAndItsChapterAndGoesStraightIn
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), std::string(storyTitle(17)) + " 3章");
     EXPECT_TRUE(label->isVisible());
+    {
+        engine::HeadlessSurface surface;
+        auto& ctx = surface.context();
+        ctx.beginFrame({0, 0, 0, 255});
+        engine::Director::getInstance()->getRunningScene()->visit(ctx, engine::Affine{}, 255);
+        rendertest::keepArtifact(ctx, "title-flow/title-continue");
+        engine::SurfacePtr shot = ctx.capture();
+        ASSERT_TRUE(shot);
+        // The label's light text inside the bright continue button.
+        const engine::Vec2 at = onScreen(label);
+        EXPECT_GT(rendertest::countPixels(shot.get(), engine::Rect(at.x - 150, at.y - 20, 300, 40),
+                                          [](engine::PixelRgba p) { return p.r > 170 && p.g > 150; }),
+                  150);
+    }
     tap(onScreen(cont));
     step(2);
     EXPECT_EQ(MoGlobalData::getPhase(), PHASE_NONE);
