@@ -7,6 +7,7 @@
 
 #include "adv/ExprOps.h"
 #include "adv/OpcodeTable.h"
+#include "engine/base/JoinText.h"
 #include "mirokan-script/ExpressionCompiler.h"
 #include "mirokan-script/ScriptImage.h"
 #include "mirokan-script/StringLiteral.h"
@@ -311,7 +312,7 @@ private:
         }
     }
 
-    std::string quoted(std::string_view sjis) const { return "\"" + sjisToLiteralBody(sjis) + "\""; }
+    std::string quoted(std::string_view sjis) const { return engine::joinText({"\"", sjisToLiteralBody(sjis), "\""}); }
 
     std::string instructionText(std::size_t k) const {
         const CodeItem& item = items_[k];

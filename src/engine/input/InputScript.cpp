@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -71,12 +72,12 @@ std::string parseLine(std::string_view line, InputEvent& out) {
     std::uint64_t frame = 0;
     auto [end, ec] = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), frame);
     if (ec != std::errc() || end != frameWord.data() + frameWord.size() || frame == 0)
-        return "\"" + std::string(frameWord) + "\" is not a frame number (1 or more)";
+        return joinText({"\"", frameWord, "\" is not a frame number (1 or more)"});
     std::string_view name = nextWord(rest);
     if (name.empty()) return "an event is missing after the frame number";
     auto row = std::find_if(InputScript::kEvents.begin(), InputScript::kEvents.end(),
                              [&](const InputScript::EventRow& e) { return e.name == name; });
-    if (row == InputScript::kEvents.end()) return "unknown event \"" + std::string(name) + "\"";
+    if (row == InputScript::kEvents.end()) return joinText({"unknown event \"", name, "\""});
     out.frame = frame;
     out.kind = row->kind;
     switch (row->args) {
@@ -89,7 +90,7 @@ std::string parseLine(std::string_view line, InputEvent& out) {
             if (!x || !y) return std::string(name) + " needs two numbers: X Y";
             if (!trim(rest).empty()) return std::string(name) + " takes two numbers X Y; too many given";
             if (*x < 0 || *x > kDesignWidth || *y < 0 || *y > kDesignHeight)
-                return "point (" + pointText(*x) + ", " + pointText(*y) + ") is outside the 1334 x 750 design area";
+                return joinText({"point (", pointText(*x), ", ", pointText(*y), ") is outside the 1334 x 750 design area"});
             out.point = {*x, kDesignHeight - *y};
             break;
         }
