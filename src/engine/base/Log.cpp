@@ -57,7 +57,8 @@ void Log::toStderr() {
 }
 
 bool Log::toFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    // One run, one log: an earlier run's lines would read as this one's.
+    std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
     closeFile();
     state().file = f;
