@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include "app/MoGlobalData.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Director.h"
@@ -107,8 +108,8 @@ bool Autopilot::observe(std::uint64_t frame) {
     play_ = PlayProbe::read();
     std::string key = std::to_string(MoGlobalData::getPhase());
     if (play_.inPlay) {
-        key += "/" + std::to_string(play_.chapter) + "/" + std::to_string(play_.gamePhase) + "/" +
-               std::to_string(play_.pagesCompleted);
+        engine::appendText(key, {"/", std::to_string(play_.chapter), "/", std::to_string(play_.gamePhase), "/",
+                                 std::to_string(play_.pagesCompleted)});
     }
     if (key != progressKey_ || frame < lastChange_) {
         progressKey_ = std::move(key);
