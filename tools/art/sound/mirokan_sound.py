@@ -246,13 +246,65 @@ def level_gain(path, target_rms_db):
     return min(target_rms_db - s["rms"], PEAK_CEILING_DB - s["peak"])
 
 
-def encode(wav_path, out_root, relpath, lame_args):
+def _crc16(data):
+    """CRC-16 as the LAME header uses it (polynomial 0x8005, reflected, start 0)."""
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def extend_gapless_trim(mp3, extra_delay, extra_padding):
+    """Adds samples to the encoder delay and to the padding recorded in
+    the LAME header of an MP3's first frame, and mends the header's checksum.
+    A gapless decoder (lame --decode, mpg123 under SDL_mixer) then drops that
+    many more samples at the start and at the end."""
+    data = bytearray(mp3)
+    at = data.find(b"LAME", 0, 400)
+    if at < 0:
+        raise RuntimeError("no LAME header in the first frame")
+    field = data[at + 21:at + 24]
+    delay = (field[0] << 4) | (field[1] >> 4)
+    padding = ((field[1] & 0x0F) << 8) | field[2]
+    delay, padding = delay + extra_delay, padding + extra_padding
+    if max(delay, padding) > 0xFFF:
+        raise ValueError("encoder delay %d or padding %d does not fit the LAME header" % (delay, padding))
+    data[at + 21:at + 24] = bytes([delay >> 4, ((delay & 0x0F) << 4) | (padding >> 8), padding & 0xFF])
+    data[at + 34:at + 36] = _crc16(data[:190]).to_bytes(2, "big")
+    return bytes(data)
+
+
+# Samples of the loop's end put before its start, and of its start after its
+# end, when a loop is encoded: the encoder then codes the junction as the
+# middle of the music instead of against silence (which leaves a small click),
+# and the LAME header tells the decoder to drop them again. The tail is kept
+# to one frame: lame --decode stops trimming the end once the padding passes
+# about 2880 samples, and lame's own padding is up to 1727.
+WRAP_HEAD = 2304
+WRAP_TAIL = 1152
+
+
+def encode(wav_path, out_root, relpath, lame_args, loop=False):
     """lame, no ID3 tag and no replay-gain analysis; the LAME header stays, since
     it carries the encoder delay and padding that a gapless decoder trims."""
     path = os.path.join(out_root, relpath)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     tmp = path + ".tmp"
-    _call(["lame", "--quiet", "--noreplaygain", "-q", "2"] + lame_args + [wav_path, tmp])
+    source = wav_path
+    if loop:
+        folder = os.path.dirname(wav_path)
+        head, end, source = (os.path.join(folder, x) for x in ("wrap_head.wav", "wrap_end.wav", "wrapped.wav"))
+        _call(["sox", "-R", wav_path, head, "trim", "0s", "%ds" % WRAP_TAIL])
+        _call(["sox", "-R", wav_path, end, "trim", "-%ds" % WRAP_HEAD])
+        _call(["sox", "-R", end, wav_path, head, source])
+    _call(["lame", "--quiet", "--noreplaygain", "-q", "2"] + lame_args + [source, tmp])
+    if loop:
+        with open(tmp, "rb") as f:
+            fixed = extend_gapless_trim(f.read(), WRAP_HEAD, WRAP_TAIL)
+        with open(tmp, "wb") as f:
+            f.write(fixed)
     os.replace(tmp, path)
     return path
 
@@ -273,7 +325,7 @@ def render_loop(piece, out_root, relpath, target_rms_db=MUSIC_RMS_DB):
         _call(["sox", "-R", "-m", "-v", "1", body, "-v", "1", tail, folded, "trim", "0s", "%ds" % n])
         final = os.path.join(tmp, "final.wav")
         _call(["sox", "-R", "-D", folded, "-b", "16", final, "gain", "%.3f" % level_gain(folded, target_rms_db)])
-        return encode(final, out_root, relpath, MUSIC_LAME)
+        return encode(final, out_root, relpath, MUSIC_LAME, loop=True)
 
 
 def render_oneshot(piece, seconds, out_root, relpath, target_rms_db=None):

@@ -4,7 +4,7 @@
 does): length, RMS and peak in dBFS, integrated loudness in LUFS (ITU-R
 BS.1770 K-weighting and gating) and, for music, the loop junction: the sample
 step from the last sample back to the first, beside the largest step within
-50 ms on either side of it.
+10 ms on either side of it (the first beat's notes start 20 ms in).
 
     tools/art/sound/sound_report.py [FILE.mp3 ...]   (default: every committed one)
 
@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import mirokan_sound as snd  # noqa: E402
 
-NEIGHBOURHOOD = 0.050  # seconds each side of the loop junction
+NEIGHBOURHOOD = 0.010  # seconds each side of the loop junction, short of the first notes (Piece.LEAD_SECONDS)
 
 
 def decode(mp3, tmp):
@@ -92,7 +92,7 @@ def junction(channels, rate):
     return step, near
 
 
-def measure(mp3, loop):
+def measure(mp3, loop, loudness=True):
     with tempfile.TemporaryDirectory(prefix="mirokan-sound-") as tmp:
         rate, nch, chans = decode(mp3, tmp)
     n = len(chans[0])
@@ -100,7 +100,7 @@ def measure(mp3, loop):
     result = {"file": mp3, "rate": rate, "channels": nch, "samples": n, "seconds": n / rate,
               "rms": 10 * math.log10(power) if power > 0 else -math.inf,
               "peak": db(max(max(abs(v) for v in c) for c in chans)),
-              "lufs": lufs(chans, rate), "bytes": os.path.getsize(mp3)}
+              "lufs": lufs(chans, rate) if loudness else None, "bytes": os.path.getsize(mp3)}
     if loop:
         result["step"], result["near"] = junction(chans, rate)
     return result
