@@ -11,6 +11,8 @@ Standard MIDI File format.
 
     tools/art/sound/test_sound.py        (exit 77 when lame or sox is missing)
 """
+import ctypes
+import ctypes.util
 import os
 import shutil
 import sys
@@ -69,6 +71,42 @@ class MusicLoops(unittest.TestCase):
             with self.subTest(rel):
                 self.assertAlmostEqual(m["rms"], snd.MUSIC_RMS_DB, delta=1.0)
                 self.assertLess(m["peak"], -0.3)
+
+
+def mpg123_frames(path):
+    """Sample frames that libmpg123, the decoder SDL_mixer plays MP3 music with,
+    gives for a file with its default (gapless) settings; None without it."""
+    name = ctypes.util.find_library("mpg123")
+    if not name:
+        return None
+    lib = ctypes.CDLL(name)
+    lib.mpg123_new.restype = ctypes.c_void_p
+    lib.mpg123_init()
+    handle = ctypes.c_void_p(lib.mpg123_new(None, None))
+    try:
+        if lib.mpg123_open(handle, path.encode()) != 0:
+            raise RuntimeError("libmpg123 cannot open " + path)
+        rate, channels, encoding = ctypes.c_long(), ctypes.c_int(), ctypes.c_int()
+        lib.mpg123_getformat(handle, ctypes.byref(rate), ctypes.byref(channels), ctypes.byref(encoding))
+        buf, got, total = ctypes.create_string_buffer(1 << 16), ctypes.c_size_t(), 0
+        new_format, ok = -11, 0
+        while True:
+            status = lib.mpg123_read(handle, buf, len(buf), ctypes.byref(got))
+            total += got.value
+            if status not in (ok, new_format):
+                break
+        return total // (2 * channels.value)  # 16-bit samples by default
+    finally:
+        lib.mpg123_close(handle)
+        lib.mpg123_delete(handle)
+
+
+class GameDecoder(unittest.TestCase):
+    @unittest.skipUnless(ctypes.util.find_library("mpg123"), "libmpg123 is not installed")
+    def test_the_games_decoder_plays_each_loop_at_its_composed_length(self):
+        for rel, piece in pieces().items():
+            with self.subTest(rel):
+                self.assertEqual(mpg123_frames(os.path.join(ASSETS, rel)), piece.loop_samples)
 
 
 class Effects(unittest.TestCase):
