@@ -309,6 +309,15 @@ def encode(wav_path, out_root, relpath, lame_args, loop=False):
     return path
 
 
+def remove_rumble(wav_path):
+    """A 25 Hz high pass: some of the sound font's pads carry a constant offset
+    that would eat headroom and count as loudness. Applied before the fold,
+    where it is a plain linear filter of every note, so the loop stays exact."""
+    out = wav_path[:-4] + "_hp.wav"
+    _call(["sox", "-R", wav_path, out, "highpass", "25"])
+    return out
+
+
 def render_loop(piece, out_root, relpath, target_rms_db=MUSIC_RMS_DB):
     """Renders a piece into a seamless loop: the sound that rings on after the
     loop's last beat is mixed back onto its first samples, as it would sound
@@ -318,6 +327,7 @@ def render_loop(piece, out_root, relpath, target_rms_db=MUSIC_RMS_DB):
         with open(mid, "wb") as f:
             f.write(piece.midi_bytes())
         render_midi(mid, raw)
+        raw = remove_rumble(raw)
         n = piece.loop_samples
         body, tail, folded = (os.path.join(tmp, x) for x in ("body.wav", "tail.wav", "folded.wav"))
         _call(["sox", "-R", raw, body, "trim", "0s", "%ds" % n])
@@ -336,6 +346,7 @@ def render_oneshot(piece, seconds, out_root, relpath, target_rms_db=None):
         with open(mid, "wb") as f:
             f.write(piece.midi_bytes())
         render_midi(mid, raw)
+        raw = remove_rumble(raw)
         mono = os.path.join(tmp, "mono.wav")
         _call(["sox", "-R", raw, "-c", "1", mono, "trim", "0", "%.3f" % seconds,
                "fade", "t", "0", "%.3f" % seconds, "%.3f" % (seconds / 5)])

@@ -100,6 +100,7 @@ def measure(mp3, loop, loudness=True):
     result = {"file": mp3, "rate": rate, "channels": nch, "samples": n, "seconds": n / rate,
               "rms": 10 * math.log10(power) if power > 0 else -math.inf,
               "peak": db(max(max(abs(v) for v in c) for c in chans)),
+              "dc": max(abs(sum(c)) / n for c in chans),
               "lufs": lufs(chans, rate) if loudness else None, "bytes": os.path.getsize(mp3)}
     if loop:
         result["step"], result["near"] = junction(chans, rate)

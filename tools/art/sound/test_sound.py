@@ -71,6 +71,8 @@ class MusicLoops(unittest.TestCase):
             with self.subTest(rel):
                 self.assertAlmostEqual(m["rms"], snd.MUSIC_RMS_DB, delta=1.0)
                 self.assertLess(m["peak"], -0.3)
+                # A constant offset (some sound-font pads carry one) counts as loudness and eats headroom.
+                self.assertLess(m["dc"], 0.001)
 
 
 def mpg123_frames(path):
