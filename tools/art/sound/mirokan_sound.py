@@ -9,6 +9,8 @@ random source, so the same script writes the same bytes every time.
 Needs fluidsynth, fluid-soundfont-gm, sox and lame (scripts/setup.sh --art).
 """
 import argparse
+import array
+import math
 import os
 import re
 import shutil
@@ -24,10 +26,14 @@ DEFAULT_OUT = os.path.join(REPO_ROOT, "assets")
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 RATE = 44100
 
-# Loudness targets (sox "RMS lev dB" over all channels) and the peak ceiling.
-# Music sits a little under the effects so that a door or a sting reads over it.
-MUSIC_RMS_DB = -20.0
-EFFECT_RMS_DB = -18.0
+# Loudness targets: integrated loudness (LUFS), which weighs frequencies as
+# the ear does, so a cue of bright bells and one of low strings sound equally
+# loud; sox's RMS for a sound shorter than one loudness block (a tap). The peak
+# ceiling wins over both. Music sits under the effects so that a door or a
+# sting reads over it.
+MUSIC_LUFS = -18.0
+EFFECT_LUFS = -17.0
+SHORT_EFFECT_RMS_DB = -18.0
 PEAK_CEILING_DB = -1.0
 # 64 kbit/s joint stereo keeps a 40 s loop near 320 KB; effects are mono.
 MUSIC_LAME = ["-b", "64", "-m", "j", "--resample", "44.1"]
@@ -215,6 +221,62 @@ class Piece:
         return header + b"".join(tracks)
 
 
+# --- loudness -------------------------------------------------------------------
+
+def _biquad(x, b0, b1, b2, a1, a2):
+    y, x1, x2, y1, y2 = [0.0] * len(x), 0.0, 0.0, 0.0, 0.0
+    for i, v in enumerate(x):
+        out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, v, y1, out
+        y[i] = out
+    return y
+
+
+def k_weighted(x, rate):
+    """The two K-weighting stages of BS.1770 (high shelf, then high pass) for any rate."""
+    k = math.tan(math.pi * 1681.974450955533 / rate)
+    vh, q = 10 ** (3.999843853973347 / 20), 0.7071752369554196
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    x = _biquad(x, (vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    k, q = math.tan(math.pi * 38.13547087602444 / rate), 0.5003270373238773
+    a0 = 1 + k / q + k * k
+    return _biquad(x, 1.0, -2.0, 1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+
+
+def lufs(channels, rate):
+    """Integrated loudness (ITU-R BS.1770: K-weighting, 400 ms blocks, the
+    absolute and the relative gate) of channels of samples -1..1, or None
+    when the sound is shorter than one block."""
+    hop, block = int(rate * 0.1), int(rate * 0.4)
+    n = len(channels[0])
+    if n < block:
+        return None
+    weighted = [k_weighted(c, rate) for c in channels]
+    quarters = [sum(sum(v * v for v in c[i:i + hop]) for c in weighted) for i in range(0, n - hop + 1, hop)]
+    blocks = [sum(quarters[j:j + 4]) / block for j in range(len(quarters) - 3)]
+    loud = lambda z: -0.691 + 10 * math.log10(z) if z > 0 else -math.inf  # noqa: E731
+    gated = [z for z in blocks if loud(z) > -70]
+    if not gated:
+        return None
+    rel = loud(sum(gated) / len(gated)) - 10
+    gated = [z for z in gated if loud(z) > rel]
+    return loud(sum(gated) / len(gated))
+
+
+
+def file_lufs(path):
+    """Integrated loudness of a sound file, read through sox as 32-bit floats."""
+    info = _call(["soxi", "-c", path]).stdout
+    channels = int(info.strip())
+    raw = subprocess.run(["sox", path, "-t", "f32", "-e", "floating-point", "-"], capture_output=True, check=True).stdout
+    data = array.array("f", raw)
+    if sys.byteorder != "little":
+        data.byteswap()
+    return lufs([list(data[c::channels]) for c in range(channels)], RATE)
+
+
 # --- rendering, levelling, encoding ------------------------------------------
 
 def render_midi(midi_path, wav_path):
@@ -240,10 +302,13 @@ def stats(path):
     return found
 
 
-def level_gain(path, target_rms_db):
-    """Gain in dB that brings the file to target RMS without its peak passing the ceiling."""
+def level_gain(path, target_lufs, short_rms_db=SHORT_EFFECT_RMS_DB):
+    """Gain in dB that brings the file to the target loudness without its peak
+    passing the ceiling."""
     s = stats(path)
-    return min(target_rms_db - s["rms"], PEAK_CEILING_DB - s["peak"])
+    loudness = file_lufs(path)
+    wanted = target_lufs - loudness if loudness is not None else short_rms_db - s["rms"]
+    return min(wanted, PEAK_CEILING_DB - s["peak"])
 
 
 def _crc16(data):
@@ -318,7 +383,7 @@ def remove_rumble(wav_path):
     return out
 
 
-def render_loop(piece, out_root, relpath, target_rms_db=MUSIC_RMS_DB):
+def render_loop(piece, out_root, relpath, target_lufs=MUSIC_LUFS):
     """Renders a piece into a seamless loop: the sound that rings on after the
     loop's last beat is mixed back onto its first samples, as it would sound
     when the game plays the file again from its start."""
@@ -334,11 +399,11 @@ def render_loop(piece, out_root, relpath, target_rms_db=MUSIC_RMS_DB):
         _call(["sox", "-R", raw, tail, "trim", "%ds" % n])
         _call(["sox", "-R", "-m", "-v", "1", body, "-v", "1", tail, folded, "trim", "0s", "%ds" % n])
         final = os.path.join(tmp, "final.wav")
-        _call(["sox", "-R", "-D", folded, "-b", "16", final, "gain", "%.3f" % level_gain(folded, target_rms_db)])
+        _call(["sox", "-R", "-D", folded, "-b", "16", final, "gain", "%.3f" % level_gain(folded, target_lufs)])
         return encode(final, out_root, relpath, MUSIC_LAME, loop=True)
 
 
-def render_oneshot(piece, seconds, out_root, relpath, target_rms_db=None):
+def render_oneshot(piece, seconds, out_root, relpath, target_lufs=EFFECT_LUFS):
     """Renders a piece once (an effect such as a sting), mono, cut at `seconds`
     with the last fifth faded out."""
     with tempfile.TemporaryDirectory(prefix="mirokan-sound-") as tmp:
@@ -350,16 +415,16 @@ def render_oneshot(piece, seconds, out_root, relpath, target_rms_db=None):
         mono = os.path.join(tmp, "mono.wav")
         _call(["sox", "-R", raw, "-c", "1", mono, "trim", "0", "%.3f" % seconds,
                "fade", "t", "0", "%.3f" % seconds, "%.3f" % (seconds / 5)])
-        return sox_effect(out_root, relpath, lambda _: mono, target_rms_db or EFFECT_RMS_DB)
+        return sox_effect(out_root, relpath, lambda _: mono, target_lufs)
 
 
-def sox_effect(out_root, relpath, build, target_rms_db=EFFECT_RMS_DB):
+def sox_effect(out_root, relpath, build, target_lufs=EFFECT_LUFS):
     """An effect made by build(tmp) -> path of a mono float wav, levelled and encoded."""
     with tempfile.TemporaryDirectory(prefix="mirokan-sound-") as tmp:
         made = build(tmp)
         final = os.path.join(tmp, "final.wav")
         _call(["sox", "-R", "-D", made, "-b", "16", "-c", "1", final,
-               "gain", "%.3f" % level_gain(made, target_rms_db)])
+               "gain", "%.3f" % level_gain(made, target_lufs)])
         return encode(final, out_root, relpath, EFFECT_LAME)
 
 

@@ -37,46 +37,6 @@ def decode(mp3, tmp):
     return rate, channels, [[x / 32768.0 for x in data[c::channels]] for c in range(channels)]
 
 
-def _biquad(x, b0, b1, b2, a1, a2):
-    y, x1, x2, y1, y2 = [0.0] * len(x), 0.0, 0.0, 0.0, 0.0
-    for i, v in enumerate(x):
-        out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
-        x2, x1, y2, y1 = x1, v, y1, out
-        y[i] = out
-    return y
-
-
-def k_weighted(x, rate):
-    """The two K-weighting stages of BS.1770 (high shelf, then high pass) for any rate."""
-    k = math.tan(math.pi * 1681.974450955533 / rate)
-    vh, q = 10 ** (3.999843853973347 / 20), 0.7071752369554196
-    vb = vh ** 0.4996667741545416
-    a0 = 1 + k / q + k * k
-    x = _biquad(x, (vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-                2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
-    k, q = math.tan(math.pi * 38.13547087602444 / rate), 0.5003270373238773
-    a0 = 1 + k / q + k * k
-    return _biquad(x, 1.0, -2.0, 1.0, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
-
-
-def lufs(channels, rate):
-    """Integrated loudness, or None when the sound is shorter than one 400 ms block."""
-    hop, block = int(rate * 0.1), int(rate * 0.4)
-    n = len(channels[0])
-    if n < block:
-        return None
-    weighted = [k_weighted(c, rate) for c in channels]
-    quarters = [sum(sum(v * v for v in c[i:i + hop]) for c in weighted) for i in range(0, n - hop + 1, hop)]
-    blocks = [sum(quarters[j:j + 4]) / block for j in range(len(quarters) - 3)]
-    loud = lambda z: -0.691 + 10 * math.log10(z) if z > 0 else -math.inf  # noqa: E731
-    gated = [z for z in blocks if loud(z) > -70]
-    if not gated:
-        return None
-    rel = loud(sum(gated) / len(gated)) - 10
-    gated = [z for z in gated if loud(z) > rel]
-    return loud(sum(gated) / len(gated))
-
-
 def db(v):
     return 20 * math.log10(v) if v > 0 else -math.inf
 
@@ -101,7 +61,7 @@ def measure(mp3, loop, loudness=True):
               "rms": 10 * math.log10(power) if power > 0 else -math.inf,
               "peak": db(max(max(abs(v) for v in c) for c in chans)),
               "dc": max(abs(sum(c)) / n for c in chans),
-              "lufs": lufs(chans, rate) if loudness else None, "bytes": os.path.getsize(mp3)}
+              "lufs": snd.lufs(chans, rate) if loudness else None, "bytes": os.path.getsize(mp3)}
     if loop:
         result["step"], result["near"] = junction(chans, rate)
     return result

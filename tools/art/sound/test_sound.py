@@ -4,7 +4,7 @@
 Each music file decodes to exactly the length its piece is composed for (the
 encoder's delay and padding are trimmed, so the loop keeps its beat) and
 steps from its last sample to its first hardly more than it steps anywhere
-near that point (no click where it loops; the margin is the encoder's noise); levels sit at their targets and nothing
+near X and nothing
 reaches full scale; every sound the stories ask for by number is there; the
 tree stays small. The MIDI writer's variable-length numbers are those of the
 Standard MIDI File format.
@@ -46,7 +46,7 @@ class MusicLoops(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         for rel, piece in pieces().items():
-            cls.measured[rel] = (piece, sound_report.measure(os.path.join(ASSETS, rel), True, loudness=False))
+            cls.measured[rel] = (piece, sound_report.measure(os.path.join(ASSETS, rel), True))
 
     def test_each_loop_decodes_to_its_composed_length(self):
         for rel, (piece, m) in self.measured.items():
@@ -69,7 +69,7 @@ class MusicLoops(unittest.TestCase):
     def test_music_levels_are_even_and_nothing_clips(self):
         for rel, (piece, m) in self.measured.items():
             with self.subTest(rel):
-                self.assertAlmostEqual(m["rms"], snd.MUSIC_RMS_DB, delta=1.0)
+                self.assertAlmostEqual(m["lufs"], snd.MUSIC_LUFS, delta=0.7)
                 self.assertLess(m["peak"], -0.3)
                 # A constant offset (some sound-font pads carry one) counts as loudness and eats headroom.
                 self.assertLess(m["dc"], 0.001)
@@ -116,10 +116,13 @@ class Effects(unittest.TestCase):
         for number in range(10, 16):
             rel = "Assets/c009/sound/se/sound%02d.mp3" % number
             with self.subTest(rel):
-                m = sound_report.measure(os.path.join(ASSETS, rel), False, loudness=False)
-                # A sparse sound (steps, a door) meets the ceiling before its RMS target.
-                self.assertTrue(abs(m["rms"] - snd.EFFECT_RMS_DB) <= 1.0 or m["peak"] >= snd.PEAK_CEILING_DB - 1.0,
-                                (m["rms"], m["peak"]))
+                m = sound_report.measure(os.path.join(ASSETS, rel), False)
+                # A sparse sound (steps, a door) meets the ceiling before its loudness target;
+                # a tap is too short to have a loudness and is levelled by its RMS.
+                level, target = ((m["lufs"], snd.EFFECT_LUFS) if m["lufs"] is not None
+                                 else (m["rms"], snd.SHORT_EFFECT_RMS_DB))
+                self.assertTrue(abs(level - target) <= 1.0 or m["peak"] >= snd.PEAK_CEILING_DB - 1.0,
+                                (level, m["peak"]))
                 self.assertLess(m["peak"], -0.3)
                 self.assertLess(m["seconds"], 4)
 
