@@ -143,7 +143,7 @@ class Names(unittest.TestCase):
 
 class MidiNumbers(unittest.TestCase):
     def test_variable_length_quantities_match_the_file_format(self):
-        # The examples of the Standard MIDI File specification.
+        # The worked examples that the Standard MIDI File format gives for its numbers.
         for value, coded in ((0, "00"), (0x40, "40"), (0x7F, "7F"), (0x80, "8100"), (0x2000, "C000"),
                              (0x3FFF, "FF7F"), (0x4000, "818000"), (0x100000, "C08000"),
                              (0x1FFFFF, "FFFF7F"), (0x200000, "81808000"), (0x0FFFFFFF, "FFFFFF7F")):
