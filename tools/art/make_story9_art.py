@@ -294,27 +294,38 @@ def warehouse_out():
 
 
 def warehouse_in():
+    """Inside warehouse 7: the floor starts high, so that what the torch finds (the crates
+    at the left, the desk and its blackboard at the right, the button on the floor near the
+    middle) stays above the message window."""
     rnd = random.Random(9007)
-    img = sky(W, H, (22, 20, 22), (34, 30, 30))
+    img = sky(W, H, (44, 40, 42), (60, 54, 52))
     d = ImageDraw.Draw(img)
     for x in range(0, W, 160):
-        d.rectangle([x, 0, x + 14, 560], fill=(30, 28, 28))
-    d.line([0, 60, W, 60], fill=(36, 32, 30), width=12)
-    d.rectangle([0, 560, W, H], fill=(40, 36, 34))
-    # Crates stacked, stencilled with the company's name.
-    for (x, y, w, h) in [(80, 360, 220, 200), (300, 400, 200, 160), (120, 200, 180, 160), (820, 380, 240, 180),
-                         (1060, 300, 220, 260), (880, 240, 160, 140), (540, 460, 160, 100)]:
-        d.rectangle([x, y, x + w, y + h], fill=(96, 72, 46), outline=(60, 44, 28), width=5)
-        d.line([x, y, x + w, y + h], fill=(70, 52, 34), width=6)
-        d.line([x + w, y, x, y + h], fill=(70, 52, 34), width=6)
-        d.rectangle([x + w // 2 - 40, y + h // 2 - 12, x + w // 2 + 40, y + h // 2 + 12], fill=(80, 60, 38))
-    for _ in range(1200):
-        x, y = rnd.randrange(W), rnd.randrange(560, H)
-        d.point((x, y), fill=(60, 54, 50))
-    # A shaft of fog light from a high window.
-    img = lamp_glow(img, (700, 40), 300, (160, 170, 190), 60)
+        d.rectangle([x, 0, x + 14, 420], fill=(54, 50, 50))
+    d.line([0, 50, W, 50], fill=(64, 58, 54), width=12)
+    d.rectangle([0, 420, W, H], fill=(70, 64, 60))
+    for (x, y, w, h) in [(60, 250, 220, 200), (260, 290, 200, 160), (110, 110, 170, 150), (520, 360, 140, 90)]:
+        d.rectangle([x, y, x + w, y + h], fill=(136, 102, 66), outline=(84, 62, 40), width=5)
+        d.line([x, y, x + w, y + h], fill=(100, 76, 50), width=6)
+        d.line([x + w, y, x, y + h], fill=(100, 76, 50), width=6)
+        d.rectangle([x + w // 2 - 40, y + h // 2 - 12, x + w // 2 + 40, y + h // 2 + 12], fill=(112, 84, 54))
+    # The desk and the blackboard with the sailing list.
+    d.rectangle([980, 150, 1240, 300], fill=(34, 46, 40), outline=(90, 70, 50), width=8)
+    for i in range(4):
+        d.line([1000, 180 + i * 30, 1000 + rnd.randrange(120, 220), 180 + i * 30], fill=(200, 206, 196), width=3)
+    d.rectangle([960, 330, 1260, 350], fill=(96, 70, 46))
+    d.rectangle([980, 350, 1000, 440], fill=(70, 50, 34))
+    d.rectangle([1220, 350, 1240, 440], fill=(70, 50, 34))
+    for _ in range(1600):
+        x, y = rnd.randrange(W), rnd.randrange(420, H)
+        d.point((x, y), fill=(90, 84, 78))
+    # Drag marks to the door on the quay side, and the white button.
+    for i in range(3):
+        d.line([560 + i * 10, 490, 900 + i * 12, 440], fill=(58, 52, 50), width=4)
+    d.rectangle([860, 160, 940, 420], fill=(40, 44, 52), outline=(90, 84, 78), width=4)  # the quay door
+    img = lamp_glow(img, (700, 30), 320, (170, 180, 200), 70)
     d = ImageDraw.Draw(img)
-    d.ellipse([700, 640, 716, 652], fill=(236, 236, 230))  # the white button on the floor
+    d.ellipse([700, 462, 718, 474], fill=(246, 246, 240), outline=(150, 146, 140))
     return img.filter(ImageFilter.GaussianBlur(0.7))
 
 
@@ -341,14 +352,14 @@ def club():
         img = lamp_glow(img, (x, y - 70), 160, (255, 170, 110), 110)
     d = ImageDraw.Draw(img)
     # A neon anemone sign.
-    cx, cy = 1100, 150
+    cx, cy = 200, 330
     for i in range(8):
         a = i * math.pi / 4
         d.ellipse([cx + 40 * math.cos(a) - 26, cy + 40 * math.sin(a) - 26,
                    cx + 40 * math.cos(a) + 26, cy + 40 * math.sin(a) + 26], outline=(255, 90, 150), width=5)
     d.ellipse([cx - 16, cy - 16, cx + 16, cy + 16], fill=(255, 220, 120))
     img = lamp_glow(img, (cx, cy), 180, (255, 90, 150), 70)
-    img = letter(img, (1100, 250), "Anemone", 40, face_name="gothic", fill=(255, 140, 190, 255),
+    img = letter(img, (200, 430), "Anemone", 40, face_name="gothic", fill=(255, 140, 190, 255),
                   outline=(80, 10, 40, 255), width=2)
     return img.filter(ImageFilter.GaussianBlur(0.7))
 
@@ -404,24 +415,25 @@ def wharf_map():
     for _ in range(3000):
         x, y = rnd.randrange(W), rnd.randrange(H)
         d.point((x, y), fill=(200, 186, 150))
-    # Sea to the south and east, the quays as pale tongues, the breakwater.
-    d.polygon([(0, 470), (300, 440), (300, 560), (520, 560), (520, 430), (780, 420), (780, 540),
-               (980, 520), (980, 380), (W, 330), (W, H), (0, H)], fill=(128, 148, 156))
-    d.line([(1040, 700), (1180, 520), (1250, 420)], fill=(150, 138, 112), width=18)
-    d.ellipse([1232, 396, 1272, 436], fill=(230, 226, 214), outline=(60, 50, 40), width=3)
-    d.rectangle([120, 120, 420, 260], outline=(110, 90, 64), width=4)   # the station
-    d.line([(0, 190), (120, 190)], fill=(110, 90, 64), width=6)
-    for i in range(0, 120, 12):
-        d.line([(i, 184), (i, 196)], fill=(110, 90, 64), width=2)
-    d.rectangle([560, 300, 720, 390], outline=(110, 90, 64), width=4)   # warehouse 7
-    d.rectangle([330, 380, 480, 430], outline=(110, 90, 64), width=4)   # the café
-    d.rectangle([800, 360, 940, 410], outline=(110, 90, 64), width=4)   # pier 3 sheds
-    lab = [((270, 100), "港駅"), ((640, 280), "七番倉庫"), ((405, 360), "喫茶「灯台」"), ((870, 340), "第三埠頭"),
-           ((1150, 390), "廃灯台")]
+    # Everything lies above the message window and left of the menu's rows: the town at the
+    # top left, the sea from the middle down, the quays as pale tongues, the breakwater.
+    d.polygon([(0, 300), (240, 290), (240, 380), (420, 380), (420, 270), (660, 260), (660, 360), (860, 350),
+               (860, 240), (1090, 200), (W, 190), (W, H), (0, H)], fill=(128, 148, 156))
+    d.line([(900, 560), (980, 470), (1030, 430)], fill=(150, 138, 112), width=16)
+    d.ellipse([1014, 412, 1050, 448], fill=(230, 226, 214), outline=(60, 50, 40), width=3)
+    d.rectangle([90, 90, 330, 190], outline=(110, 90, 64), width=4)     # the station
+    d.line([(0, 140), (90, 140)], fill=(110, 90, 64), width=6)
+    for i in range(0, 90, 12):
+        d.line([(i, 134), (i, 146)], fill=(110, 90, 64), width=2)
+    d.rectangle([470, 190, 620, 250], outline=(110, 90, 64), width=4)   # warehouse 7
+    d.rectangle([270, 320, 400, 366], outline=(110, 90, 64), width=4)   # the café
+    d.rectangle([690, 300, 830, 344], outline=(110, 90, 64), width=4)   # pier 3 sheds
+    lab = [((210, 70), "港駅"), ((545, 170), "七番倉庫"), ((335, 300), "喫茶「灯台」"), ((760, 280), "第三埠頭"),
+           ((1030, 476), "廃灯台")]
     for (xy, t) in lab:
         img = letter(img, xy, t, 30, fill=(70, 52, 36, 255), outline=(236, 226, 200, 255), width=2)
-    img = letter(img, (667, 640), "波止場", 56, fill=(240, 236, 226, 255), outline=(70, 80, 90, 255), width=2,
-                  spacing=20)
+    img = letter(img, (820, 120), "波止場", 56, fill=(90, 70, 48, 255), outline=(236, 226, 200, 255), width=2,
+                 spacing=20)
     d = ImageDraw.Draw(img)
     d.rectangle([8, 8, W - 8, H - 8], outline=(110, 90, 64), width=6)
     edge = Image.radial_gradient("L").resize((W, H), Image.BILINEAR).point(lambda v: min(255, v) * 120 // 255)
@@ -614,41 +626,42 @@ def expression_overlay(c, expr):
 # --- cut-ins, animations, clues ---------------------------------------------
 
 def cutin_band(kind):
-    w, h = W, 330
+    """A band 200 points high: the game holds it along the bottom of the stage."""
+    w, h = W, 200
     img = sky(w, h, (10, 12, 20), (30, 34, 46))
     d = ImageDraw.Draw(img)
     rnd = random.Random(9100 + kind)
     if kind == 1:  # a hat on black water
         water(d, 0, w, h, rnd, base=(8, 12, 20), glint=(60, 70, 90))
-        d.ellipse([520, 170, 820, 230], fill=(40, 40, 44), outline=(120, 120, 130), width=3)
-        d.chord([580, 110, 760, 230], 180, 360, fill=(50, 50, 56), outline=(120, 120, 130), width=3)
-        d.rectangle([584, 180, 756, 196], fill=(24, 24, 28))
-        for r in (180, 240, 300):
-            d.ellipse([670 - r, 200 - r // 5, 670 + r, 200 + r // 5], outline=(90, 100, 120), width=2)
-        img = fog(img, 9101, 0.4, low=False)
-    elif kind == 2:  # a pistol's muzzle out of the fog
+        for r in (160, 230, 310):
+            d.ellipse([667 - r, 120 - r // 6, 667 + r, 120 + r // 6], outline=(90, 100, 120), width=2)
+        d.ellipse([517, 100, 817, 150], fill=(40, 40, 44), outline=(140, 140, 150), width=3)
+        d.chord([577, 40, 757, 150], 180, 360, fill=(50, 50, 56), outline=(140, 140, 150), width=3)
+        d.rectangle([581, 84, 753, 98], fill=(24, 24, 28))
+        img = fog(img, 9101, 0.35, low=False)
+    elif kind == 2:  # a pistol's muzzle out of the fog, a white sleeve behind it
         img = fog(img, 9102, 0.6, low=False)
         d = ImageDraw.Draw(img)
-        d.ellipse([500, 40, 760, 300], fill=(40, 40, 46), outline=(150, 150, 160), width=6)
-        d.ellipse([560, 100, 700, 240], fill=(4, 4, 6))
-        d.rectangle([760, 130, 1300, 210], fill=(230, 228, 220))  # the white sleeve
-        d.line([760, 130, 760, 210], fill=(180, 176, 170), width=6)
+        d.rectangle([760, 70, 1334, 130], fill=(230, 228, 220))
+        d.line([760, 70, 760, 130], fill=(180, 176, 170), width=6)
         for i in range(12):
             a = i * math.pi / 6
-            d.line([630 + 150 * math.cos(a), 170 + 150 * math.sin(a), 630 + 210 * math.cos(a),
-                    170 + 210 * math.sin(a)], fill=(200, 200, 210), width=3)
+            d.line([630 + 96 * math.cos(a), 100 + 96 * math.sin(a), 630 + 130 * math.cos(a),
+                    100 + 130 * math.sin(a)], fill=(220, 220, 230), width=3)
+        d.ellipse([550, 20, 710, 180], fill=(40, 40, 46), outline=(160, 160, 170), width=6)
+        d.ellipse([590, 60, 670, 140], fill=(4, 4, 6))
     else:  # the lighthouse beam lit again
         img = sky(w, h, (30, 36, 60), (90, 100, 120))
         beam = Image.new("L", (w, h), 0)
         bd = ImageDraw.Draw(beam)
-        bd.polygon([(300, 165), (w, 0), (w, h)], fill=180)
-        beam = beam.filter(ImageFilter.GaussianBlur(20))
+        bd.polygon([(300, 100), (w, -60), (w, h + 60)], fill=190)
+        beam = beam.filter(ImageFilter.GaussianBlur(16))
         img = Image.composite(Image.new("RGB", (w, h), (255, 240, 190)), img, beam)
-        img = lamp_glow(img, (300, 165), 200, (255, 250, 220), 255)
+        img = lamp_glow(img, (300, 100), 150, (255, 250, 220), 255)
         d = ImageDraw.Draw(img)
-        d.rectangle([250, 110, 350, 220], outline=(40, 40, 44), width=8)
+        d.rectangle([250, 50, 350, 150], outline=(40, 40, 44), width=8)
         for i in range(4):
-            d.line([250 + i * 33, 110, 250 + i * 33, 220], fill=(40, 40, 44), width=5)
+            d.line([250 + i * 33, 50, 250 + i * 33, 150], fill=(40, 40, 44), width=5)
     d = ImageDraw.Draw(img)
     d.rectangle([0, 0, w - 1, h - 1], outline=(193, 156, 88), width=6)
     return img.convert("RGBA")
@@ -690,7 +703,7 @@ def fog_bank(seed, w=1600, h=420):
     rnd = random.Random(seed)
     for _ in range(40):
         x, y = rnd.randrange(-30, w // 4), rnd.randrange(10, h // 4 - 10)
-        d.ellipse([x, y, x + rnd.randrange(40, 120), y + rnd.randrange(10, 30)], fill=rnd.randrange(80, 170))
+        d.ellipse([x, y, x + rnd.randrange(40, 120), y + rnd.randrange(10, 30)], fill=rnd.randrange(60, 130))
     m = m.filter(ImageFilter.GaussianBlur(8)).resize((w, h), Image.BILINEAR)
     img = Image.new("RGBA", (w, h), (210, 216, 224, 0))
     img.putalpha(m)
@@ -704,9 +717,9 @@ def fog_layout():
         "version": 1,
         "root": {"type": "node", "name": "fog", "size": [W, H], "children": [
             {"type": "sprite", "name": "fog_far", "image": "images/anim/fog0901a.png", "position": [667, 520],
-             "opacity": 150},
+             "opacity": 110},
             {"type": "sprite", "name": "fog_near", "image": "images/anim/fog0901b.png", "position": [667, 180],
-             "opacity": 120},
+             "opacity": 90},
         ]},
         "timeline": {"duration": 240, "tracks": [
             {"node": "fog_far", "property": "position",
@@ -716,7 +729,7 @@ def fog_layout():
              "frames": [{"frame": 0, "value": [767, 180]}, {"frame": 120, "value": [567, 200]},
                         {"frame": 240, "value": [767, 180]}]},
             {"node": "fog_near", "property": "opacity",
-             "frames": [{"frame": 0, "value": 120}, {"frame": 120, "value": 70}, {"frame": 240, "value": 120}]},
+             "frames": [{"frame": 0, "value": 90}, {"frame": 120, "value": 50}, {"frame": 240, "value": 90}]},
         ]},
     }
 
@@ -782,6 +795,27 @@ def clue(n):
     return img
 
 
+CLUE_NAMES = {1: "夕刊の切り抜き", 2: "写真館の写真", 3: "アネモネのマッチ箱", 4: "貝の耳飾り", 5: "紙ナプキン",
+              6: "十三番ロッカーの鍵", 7: "佐伯の手帳", 8: "白い釦"}
+
+
+def clue_card(picture, name):
+    """A clue shown large on a parchment card with its name beneath."""
+    w, h = 440, 440
+    card = art.panel(w, h, radius=14, fill=(236, 228, 208, 250), edge=(150, 120, 70, 255))
+    big = picture.resize((picture.width * 3 // 2, picture.height * 3 // 2), Image.LANCZOS)
+    card.alpha_composite(big, ((w - big.width) // 2, 16))
+    art.lettering(card, (w // 2, h - 40), name, 30, fill=(60, 44, 30, 255), outline=(236, 228, 208, 255), width=1)
+    return card
+
+
+def still(picture):
+    """A screen-sized clear picture with picture centred in the part above the message window."""
+    img = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+    img.alpha_composite(picture, ((W - picture.width) // 2, max(20, (480 - picture.height) // 2)))
+    return img
+
+
 def contact_sheet(pictures):
     """All of story 9's pictures, small, on one sheet."""
     cols, tw, th = 8, 240, 170
@@ -833,16 +867,20 @@ def make(out):
         pics.append(("cutin %04d" % (900 + k), img))
     for name, seed in (("a", 9201), ("b", 9202)):
         img = fog_bank(seed)
-        art.save_quantized(img, out, "storydata/c009/images/anim/fog0901%s.png" % name, colours=32)
+        art.save(img, out, "storydata/c009/images/anim/fog0901%s.png" % name)
         pics.append(("fog0901%s" % name, img))
     art.write_json(out, "storydata/c009/images/anim/001.csb", fog_layout())
-    img = photograph()
-    art.save(img, out, "storydata/c009/images/anim/050.png")
+    img = still(photograph())
+    art.save_quantized(img, out, "storydata/c009/images/anim/050.png", colours=128)
     pics.append(("anim 050", img))
     for n in range(1, 9):
         img = clue(n)
         art.save_quantized(img, out, "assets/images/clue/%04d.png" % (900 + n), colours=64)
         pics.append(("clue %04d" % (900 + n), img))
+        if n != 2:  # the photograph has its own still, 050
+            card = still(clue_card(img, CLUE_NAMES[n]))
+            art.save_quantized(card, out, "storydata/c009/images/anim/%03d.png" % (50 + n), colours=96)
+            pics.append(("anim %03d" % (50 + n), card))
     art.save_jpeg(contact_sheet(pics), out, "docs/images/story9-sheet.jpg", quality=80)
 
 
