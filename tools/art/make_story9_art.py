@@ -421,18 +421,18 @@ def wharf_map():
                (860, 240), (1090, 200), (W, 190), (W, H), (0, H)], fill=(128, 148, 156))
     d.line([(900, 560), (980, 470), (1030, 430)], fill=(150, 138, 112), width=16)
     d.ellipse([1014, 412, 1050, 448], fill=(230, 226, 214), outline=(60, 50, 40), width=3)
-    d.rectangle([90, 90, 330, 190], outline=(110, 90, 64), width=4)     # the station
-    d.line([(0, 140), (90, 140)], fill=(110, 90, 64), width=6)
+    d.rectangle([90, 120, 330, 210], outline=(110, 90, 64), width=4)    # the station
+    d.line([(0, 165), (90, 165)], fill=(110, 90, 64), width=6)
     for i in range(0, 90, 12):
-        d.line([(i, 134), (i, 146)], fill=(110, 90, 64), width=2)
+        d.line([(i, 159), (i, 171)], fill=(110, 90, 64), width=2)
     d.rectangle([470, 190, 620, 250], outline=(110, 90, 64), width=4)   # warehouse 7
     d.rectangle([270, 320, 400, 366], outline=(110, 90, 64), width=4)   # the café
     d.rectangle([690, 300, 830, 344], outline=(110, 90, 64), width=4)   # pier 3 sheds
-    lab = [((210, 70), "港駅"), ((545, 170), "七番倉庫"), ((335, 300), "喫茶「灯台」"), ((760, 280), "第三埠頭"),
+    lab = [((210, 236), "港駅"), ((545, 170), "七番倉庫"), ((335, 300), "喫茶「灯台」"), ((760, 280), "第三埠頭"),
            ((1030, 476), "廃灯台")]
     for (xy, t) in lab:
         img = letter(img, xy, t, 30, fill=(70, 52, 36, 255), outline=(236, 226, 200, 255), width=2)
-    img = letter(img, (820, 120), "波止場", 56, fill=(90, 70, 48, 255), outline=(236, 226, 200, 255), width=2,
+    img = letter(img, (700, 96), "波止場", 56, fill=(90, 70, 48, 255), outline=(236, 226, 200, 255), width=2,
                  spacing=20)
     d = ImageDraw.Draw(img)
     d.rectangle([8, 8, W - 8, H - 8], outline=(110, 90, 64), width=6)
