@@ -39,7 +39,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 demo_input=assets/demo/story9-chapter1.input
-demo_frames=1600
+demo_frames=7000
 game_log="$build_dir/run-headless.log"
 echo "run.sh: no display: story 9 plays headless, $demo_frames frames, with the demo's taps ($demo_input)"
 status=0

@@ -49,7 +49,7 @@ grep -q 'the build failed' "$scratch/err" || fail "a failed build is not said to
 # No arguments and no display: the headless demo, its log in a file it names, a few lines of what it played.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$scratch/bin:$PATH" "$scratch/tree/scripts/run.sh" 2>"$scratch/err")
 [ "$(wc -l <<<"$out")" -le 6 ] || fail "more than a few lines: $out"
-grep -q -- "--scene 9 --headless --input assets/demo/story9-chapter1.input --frames 1600 --log build/run-headless.log" <<<"$out" ||
+grep -q -- "--scene 9 --headless --input assets/demo/story9-chapter1.input --frames 7000 --log build/run-headless.log" <<<"$out" ||
   fail "the demo was not run with its log in a file: $out"
 grep -q '^run.sh: .*story 9 plays headless' <<<"$out" || fail "it does not say what it plays: $out"
 grep -q '^run.sh:   chapter 1 of story 9: from frame 60 to its end at frame 1261$' <<<"$out" || fail "no line for chapter 1: $out"

@@ -25,7 +25,8 @@ from PIL import Image, ImageDraw, ImageFilter  # noqa: E402
 
 W, H = 1334, 750
 PW, PH = 520, 720
-FACE_BOX = (150, 120, 370, 360)   # every expression overlay covers this box of the portrait
+DROP = 50                         # the figure sits this much lower than drawn, clear of the name plate
+FACE_BOX = (150, 120 + DROP, 370, 360 + DROP)   # every expression overlay covers this box of the portrait
 BG = "assets/Assets/c009/images/bg/bg%02d.jpg"
 CH = "assets/Assets/c009/images/ch/ch%02d.png"
 
@@ -553,7 +554,9 @@ def portrait(c, expr):
         _poly(d, (184, 196, 192, 108, 230, 96, 260, 116, 290, 96, 328, 108, 336, 196), p["hatc"] + (255,))
         d.rectangle(_S(188, 170, 332, 190), fill=(40, 36, 34, 255))
     img = big.resize((PW, PH), Image.BOX)
-    return img
+    low = Image.new("RGBA", (PW, PH), (0, 0, 0, 0))
+    low.paste(img.crop((0, 0, PW, PH - DROP)), (0, DROP))
+    return low
 
 
 def _features(d, p, expr):
