@@ -235,7 +235,15 @@ bool Autopilot::pickRow(const std::vector<TapTarget>& targets) {
             down = &t;
         }
     }
-    if (rows.empty()) return false;
+    // A menu whose rows are all gone leaves only its way back.
+    if (rows.empty()) {
+        const TapTarget* way = down ? down : back;  // rows further down first
+        if (!way) return false;
+        notePick(way == down ? "scroll" : "back");
+        tap(*way);
+        pause(20, 60);
+        return true;
+    }
     if (context != menuShown_) {  // once a menu, not at every look while it opens
         menuShown_ = context;
         char name[32];
