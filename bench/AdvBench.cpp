@@ -24,6 +24,8 @@ void runFlagLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(game.getUFlag()[1]);
     }
     state.SetItemsProcessed(state.iterations() * AdvGame::kInstructionBudgetPerFrame);
+    if (const std::string problem = bench::checkFlagLoop(game); !problem.empty())
+        state.SkipWithError(("the flag loop did other work than Lua's: " + problem).c_str());
 }
 
 void BM_InterpreterFlagLoopLogOff(benchmark::State& state) {
