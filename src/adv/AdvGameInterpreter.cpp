@@ -117,12 +117,12 @@ void AdvGame::script_exec() {
     const std::uint64_t missesBefore = files->getMissCount();
     while (phase_ == adv::GamePhase::SCRIPT) {
         if (budget-- <= 0) {
-            MK_LOG("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
+            MK_WARN("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
                    kInstructionBudgetPerFrame, static_cast<unsigned>(pc_));
             return;
         }
         if (pc_ < 0 || pc_ >= size) {
-            MK_LOG("# script fault at $%08x: execution runs past the end of \"%s\" (%d bytes); the script ends",
+            MK_WARN("# script fault at $%08x: execution runs past the end of \"%s\" (%d bytes); the script ends",
                    static_cast<unsigned>(pc_), scriptName_.c_str(), size);
             stopScript();
             return;
@@ -139,12 +139,12 @@ void AdvGame::script_exec() {
             return;
         }
         if (textures->getLoadCount() - loadsBefore >= static_cast<std::uint64_t>(kPictureLoadsPerFrame)) {
-            MK_LOG("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
+            MK_WARN("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
                    kPictureLoadsPerFrame, static_cast<unsigned>(pc_));
             return;
         }
         if (files->getMissCount() - missesBefore >= static_cast<std::uint64_t>(kMissingFilesPerFrame)) {
-            MK_LOG("# script: %d files not found without a wait in one frame, paused at $%08x until the next frame",
+            MK_WARN("# script: %d files not found without a wait in one frame, paused at $%08x until the next frame",
                    kMissingFilesPerFrame, static_cast<unsigned>(pc_));
             return;
         }
@@ -154,14 +154,14 @@ void AdvGame::script_exec() {
 // ---- faults ------------------------------------------------------------------------
 
 void AdvGame::faultPastEnd(std::uint8_t opcode) {
-    MK_LOG("# script fault at $%08x (opcode $%02x): operands run past the end of \"%s\" (%zu bytes); the script ends",
+    MK_WARN("# script fault at $%08x (opcode $%02x): operands run past the end of \"%s\" (%zu bytes); the script ends",
            static_cast<unsigned>(opAddress_), opcode, scriptName_.c_str(), data_.size());
     stopScript();
 }
 
 bool AdvGame::jumpTo(int address, std::uint8_t opcode) {
     if (!validTarget(address)) {
-        MK_LOG("# script fault at $%08x (opcode $%02x): target $%08x lies outside \"%s\" (%zu bytes); the script ends",
+        MK_WARN("# script fault at $%08x (opcode $%02x): target $%08x lies outside \"%s\" (%zu bytes); the script ends",
                static_cast<unsigned>(opAddress_), opcode, static_cast<unsigned>(address), scriptName_.c_str(),
                data_.size());
         stopScript();
@@ -185,7 +185,7 @@ void AdvGame::storeFlag(std::uint8_t opcode, int kind, int index, std::int32_t v
         const bool system = kind == 1;
         const int count = system ? kSystemFlagCount : kUserFlagCount;
         if (index < 0 || index >= count) {
-            MK_LOG("# %s %s%d %d: flag index outside 0..%d, not written ($%08x)", verb, system ? "SF" : "F", index,
+            MK_WARN("# %s %s%d %d: flag index outside 0..%d, not written ($%08x)", verb, system ? "SF" : "F", index,
                    value, count - 1, static_cast<unsigned>(opAddress_));
             return;
         }
@@ -211,7 +211,7 @@ void AdvGame::storeFlag(std::uint8_t opcode, int kind, int index, std::int32_t v
 std::int32_t AdvGame::readFlag(std::uint8_t opcode, bool system, int index) {
     const int count = system ? kSystemFlagCount : kUserFlagCount;
     if (index < 0 || index >= count) {
-        MK_LOG("# script fault at $%08x (opcode $%02x): %s%d is outside 0..%d, read as 0",
+        MK_WARN("# script fault at $%08x (opcode $%02x): %s%d is outside 0..%d, read as 0",
                static_cast<unsigned>(opAddress_), opcode, system ? "SF" : "F", index, count - 1);
         return 0;
     }
@@ -288,4 +288,4 @@ void AdvGame::opEND(std::uint8_t) {
     MK_LOG("# END");
 }
 
-void AdvGame::opUndefined(std::uint8_t opcode) { MK_LOG("# 不明なコード: $%02x", opcode); }
+void AdvGame::opUndefined(std::uint8_t opcode) { MK_WARN("# 不明なコード: $%02x", opcode); }

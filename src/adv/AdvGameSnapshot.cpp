@@ -84,7 +84,7 @@ void AdvGame::makeSnapshot(int tag) {
     const std::string path = snapshotPath();
     const auto bytes = snapshotBytes(tag);
     if (!engine::FileUtils::getInstance()->writeFileAtomically(path, bytes))
-        MK_LOG("snapshot: cannot write %s; the previous snapshot is kept", path.c_str());
+        MK_WARN("snapshot: cannot write %s; the previous snapshot is kept", path.c_str());
 }
 
 bool AdvGame::loadSnapshot() {
@@ -95,19 +95,19 @@ bool AdvGame::loadSnapshot() {
     auto s = adv::decodeSnapshot(*bytes, &error);
     if (!s) {
         const std::string aside = engine::FileUtils::getInstance()->moveAside(path);
-        MK_LOG("snapshot: %s is damaged at byte %zu (%s); %s; the chapter starts from its beginning", path.c_str(),
+        MK_WARN("snapshot: %s is damaged at byte %zu (%s); %s; the chapter starts from its beginning", path.c_str(),
                error.offset, error.what.c_str(),
                aside.empty() ? "it stays where it is" : ("kept as " + aside).c_str());
         return false;
     }
     if (s->storyNo != MoGlobalData::getStoryNo()) {
-        MK_LOG("snapshot: %s belongs to story %d, not %d; the chapter starts from its beginning", path.c_str(),
+        MK_WARN("snapshot: %s belongs to story %d, not %d; the chapter starts from its beginning", path.c_str(),
                s->storyNo, MoGlobalData::getStoryNo());
         return false;
     }
     const int address = getAddressBySaveTag(s->tag);
     if (!validTarget(address)) {
-        MK_LOG("snapshot: save tag %d is not in \"%s\"; the chapter starts from its beginning", s->tag,
+        MK_WARN("snapshot: save tag %d is not in \"%s\"; the chapter starts from its beginning", s->tag,
                scriptName_.c_str());
         return false;
     }
@@ -144,7 +144,7 @@ int AdvGame::updateSnapshot() {
         (*bytes)[adv::Snapshot::kChapterWordOffset + static_cast<std::size_t>(i)] =
             static_cast<unsigned char>(patched >> (8 * i));
     if (!engine::FileUtils::getInstance()->writeFileAtomically(path, *bytes)) {
-        MK_LOG("snapshot: cannot patch the cleared chapter of %s; the file is kept as it was", path.c_str());
+        MK_WARN("snapshot: cannot patch the cleared chapter of %s; the file is kept as it was", path.c_str());
         return static_cast<int>(word);
     }
     return static_cast<int>(patched);

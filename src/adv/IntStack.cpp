@@ -9,7 +9,7 @@ IntStack::IntStack(int capacity, const char* name)
 
 int IntStack::push(int value) {
     if (count_ >= capacity_) {
-        MK_LOG("# script fault: %s stack full (%d entries), %d dropped", name_, capacity_, value);
+        MK_WARN("# script fault: %s stack full (%d entries), %d dropped", name_, capacity_, value);
         return value;
     }
     storage_[static_cast<std::size_t>(count_++)] = value;
@@ -18,7 +18,7 @@ int IntStack::push(int value) {
 
 int IntStack::pop() {
     if (count_ <= 0) {
-        MK_LOG("# script fault: %s stack empty, pop gives 0", name_);
+        MK_WARN("# script fault: %s stack empty, pop gives 0", name_);
         return 0;
     }
     return storage_[static_cast<std::size_t>(--count_)];

@@ -23,7 +23,7 @@ engine::Scene* MoAppUtil::createSceneForPhase(int phase) {
     default:
         // The title, story-title and loading scenes come with the title flow;
         // until then their phases show the boot card so the game never stops.
-        MK_LOG("changeScene: the scene of phase %d is not built yet; showing the boot card", phase);
+        MK_WARN("changeScene: the scene of phase %d is not built yet; showing the boot card", phase);
         return BootCardScene::create();
     }
 }

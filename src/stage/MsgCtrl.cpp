@@ -74,7 +74,7 @@ void MsgCtrl::prepare(int* flags, int columns, int rows, int x, int y, int z, en
     zOrder_ = z;
     parent_ = parent;
     reducedScale_ = reducedScale;
-    if (!parent) MK_LOG("MsgCtrl: prepared without a parent node; no text will show");
+    if (!parent) MK_WARN("MsgCtrl: prepared without a parent node; no text will show");
     // Labels of an earlier prepare are left alone: they belong to their parent,
     // which may already have let them go.
     for (int l = 0; l < kMaxLines; ++l) {
@@ -104,7 +104,7 @@ void MsgCtrl::setSpeed(int speed) { speed_ = std::clamp(speed, 0, 255); }
 
 int MsgCtrl::parseString(int line, const std::string& text) {
     if (line < 0 || line >= kMaxLines) {
-        MK_LOG("MsgCtrl: line %d is outside the page's %d lines; not stored", line, kMaxLines);
+        MK_WARN("MsgCtrl: line %d is outside the page's %d lines; not stored", line, kMaxLines);
         return 0;
     }
     const auto l = static_cast<std::size_t>(line);
@@ -140,7 +140,7 @@ int MsgCtrl::parseString(int line, const std::string& text) {
     };
     auto flagValue = [&](int n) {
         if (!flags_ || n >= kFlagCount) {
-            MK_LOG("MsgCtrl: flag %d is not a user flag (0..%d); shown as 0", n, kFlagCount - 1);
+            MK_WARN("MsgCtrl: flag %d is not a user flag (0..%d); shown as 0", n, kFlagCount - 1);
             return 0;
         }
         return flags_[n];
@@ -189,7 +189,7 @@ int MsgCtrl::parseString(int line, const std::string& text) {
         }
     }
     if (dropped > 0)
-        MK_LOG("MsgCtrl: line %d holds more than %d bytes; %d bytes dropped", line, kMaxBytes, dropped);
+        MK_WARN("MsgCtrl: line %d holds more than %d bytes; %d bytes dropped", line, kMaxBytes, dropped);
     return pos;
 }
 
@@ -203,7 +203,7 @@ int MsgCtrl::findWaiting(int line, int pos) const {
 void MsgCtrl::regist(const std::string& text) {
     const int n = lineCount_;
     if (n >= kMaxLines) {
-        MK_LOG("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
+        MK_WARN("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
         return;
     }
     lineLength_[static_cast<std::size_t>(n)] = parseString(n, text);
@@ -333,7 +333,7 @@ void MsgCtrl::setParent(engine::Node* parent) {
 
 void MsgCtrl::setColor(int index, engine::Color4B colour) {
     if (index < 0 || index >= kPaletteSize) {
-        MK_LOG("MsgCtrl: colour %d is outside the palette (0..%d); ignored", index, kPaletteSize - 1);
+        MK_WARN("MsgCtrl: colour %d is outside the palette (0..%d); ignored", index, kPaletteSize - 1);
         return;
     }
     palette_[static_cast<std::size_t>(index)] = colour;

@@ -125,7 +125,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
         std::string problem = parseLine(line.substr(static_cast<std::size_t>(content.data() - line.data())), event);
         if (!problem.empty()) {
             ++script.malformed_;
-            MK_LOG("%s:%d: %s; line skipped", fileName.c_str(), lineNumber, problem.c_str());
+            MK_WARN("%s:%d: %s; line skipped", fileName.c_str(), lineNumber, problem.c_str());
             continue;
         }
         script.events_.push_back(std::move(event));
@@ -138,7 +138,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
 std::optional<InputScript> InputScript::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        MK_LOG("input: cannot read \"%s\"", path.c_str());
+        MK_WARN("input: cannot read \"%s\"", path.c_str());
         return std::nullopt;
     }
     std::ostringstream all;

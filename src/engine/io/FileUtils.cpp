@@ -107,14 +107,14 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
     if (path.empty()) return bytes;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        MK_LOG("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        MK_WARN("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
         return bytes;
     }
     unsigned char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     if (std::ferror(f)) {
-        MK_LOG("FileUtils: read error in %s after %zu bytes", path.c_str(), bytes.size());
+        MK_WARN("FileUtils: read error in %s after %zu bytes", path.c_str(), bytes.size());
         bytes.clear();
     }
     std::fclose(f);
@@ -140,7 +140,7 @@ bool FileUtils::createDirectory(const std::string& path) const {
         partial = path.substr(0, next);
         if (!partial.empty() && !statIs(partial, true)) {
             if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-                MK_LOG("FileUtils: cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
+                MK_WARN("FileUtils: cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
                 return false;
             }
         }
@@ -180,14 +180,14 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     std::string tmp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        MK_LOG("FileUtils: cannot create a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
+        MK_WARN("FileUtils: cannot create a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     auto fail = [&](const char* step) {
         int err = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
-        MK_LOG("FileUtils: writing %s failed at %s: %s", path.c_str(), step, std::strerror(err));
+        MK_WARN("FileUtils: writing %s failed at %s: %s", path.c_str(), step, std::strerror(err));
         return false;
     };
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -216,10 +216,10 @@ std::string FileUtils::moveAside(const std::string& path) const {
         struct stat st;
         if (::lstat(backup.c_str(), &st) == 0) continue;
         if (::rename(path.c_str(), backup.c_str()) == 0) return backup;
-        MK_LOG("FileUtils: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+        MK_WARN("FileUtils: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
         return {};
     }
-    MK_LOG("FileUtils: no free name to keep %s aside", path.c_str());
+    MK_WARN("FileUtils: no free name to keep %s aside", path.c_str());
     return {};
 }
 

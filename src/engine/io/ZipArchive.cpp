@@ -23,13 +23,13 @@ ArchivePtr openFromMemory(const void* bytes, std::size_t size) {
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(size ? bytes : nullptr, size, 0, &error);
     if (!source) {
-        MK_LOG("zip: cannot read %zu bytes: %s", size, zip_error_strerror(&error));
+        MK_WARN("zip: cannot read %zu bytes: %s", size, zip_error_strerror(&error));
         zip_error_fini(&error);
         return nullptr;
     }
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
-        MK_LOG("zip: damaged archive of %zu bytes: %s", size, zip_error_strerror(&error));
+        MK_WARN("zip: damaged archive of %zu bytes: %s", size, zip_error_strerror(&error));
         zip_source_free(source);
         zip_error_fini(&error);
         return nullptr;
@@ -44,20 +44,20 @@ bool readEntry(zip_t* archive, zip_uint64_t index, std::size_t budget, ZipArchiv
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !stat.name ||
         !(stat.valid & ZIP_STAT_SIZE)) {
-        MK_LOG("zip: entry %llu has no readable header: %s",
+        MK_WARN("zip: entry %llu has no readable header: %s",
                static_cast<unsigned long long>(index), zip_strerror(archive));
         return false;
     }
     entry.name = stat.name;
     if (stat.size > budget) {
-        MK_LOG("zip: entry %llu \"%s\" is too large (%llu bytes)",
+        MK_WARN("zip: entry %llu \"%s\" is too large (%llu bytes)",
                static_cast<unsigned long long>(index), entry.name.c_str(),
                static_cast<unsigned long long>(stat.size));
         return false;
     }
     FilePtr file(zip_fopen_index(archive, index, 0));
     if (!file) {
-        MK_LOG("zip: cannot open entry %llu \"%s\": %s", static_cast<unsigned long long>(index),
+        MK_WARN("zip: cannot open entry %llu \"%s\": %s", static_cast<unsigned long long>(index),
                entry.name.c_str(), zip_strerror(archive));
         return false;
     }
@@ -72,7 +72,7 @@ bool readEntry(zip_t* archive, zip_uint64_t index, std::size_t budget, ZipArchiv
     unsigned char extra = 0;
     const zip_int64_t tail = zip_fread(file.get(), &extra, 1);
     if (done != entry.data.size() || tail != 0) {
-        MK_LOG("zip: entry %llu \"%s\" is damaged: %s", static_cast<unsigned long long>(index),
+        MK_WARN("zip: entry %llu \"%s\" is damaged: %s", static_cast<unsigned long long>(index),
                entry.name.c_str(), zip_file_strerror(file.get()));
         return false;
     }

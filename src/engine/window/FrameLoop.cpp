@@ -112,6 +112,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         for (const auto& path : shots)
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
         platform.present();
+        Log::flush();  // the frame's lines, in one write
         // Frames in the background do not count towards the limit: nothing ran.
         if (animating || !paced) {
             ++stepped;
