@@ -29,6 +29,21 @@ static_assert(adv::kOpcodeTable[op::PUSH].operands == "i" && adv::kOpcodeTable[o
               adv::kOpcodeTable[op::CALENDAR].operands == "b");
 static_assert(adv::hasFixedLayout("f=") && adv::hasFixedLayout("=a") && adv::hasFixedLayout("ub"));
 
+// The instructions that can load a picture or look a file up, after which the
+// loop reads the per-frame counters: text, pictures, sound, menus, and the
+// core ones that open or close an overlay (a CALL of the smoking subroutine, its
+// RET, SET F[201] 0). Flag arithmetic, jumps and waits cannot.
+constexpr std::array<bool, 256> buildTouchesFiles() {
+    std::array<bool, 256> touches{};
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const auto cls = adv::kOpcodeTable[i].cls;
+        touches[i] = cls == adv::OpClass::Presentation || cls == adv::OpClass::Choice;
+    }
+    touches[op::CALL] = touches[op::RET] = touches[op::SET] = true;
+    return touches;
+}
+constexpr std::array<bool, 256> kTouchesFiles = buildTouchesFiles();
+
 }  // namespace
 
 struct AdvGame::Dispatch {
@@ -116,6 +131,21 @@ void AdvGame::script_exec() {
     const auto* files = engine::FileUtils::getInstance();
     const std::uint64_t missesBefore = files->getMissCount();
     while (phase_ == adv::GamePhase::SCRIPT) {
+        // The compact form runs what it covers, and leaves the rest of the
+        // frame's last instructions to the bytes so that the budget ends where
+        // it always did.
+        if (decodedPath_ && budget >= adv::DecodedScript::kMostFused) {
+            const int entry = decodedScript_.entry(pc_);
+            if (entry >= 0) {
+                const auto stop = decodedScript_.run(entry, budget, exprStack_.capacity() - exprStack_.size());
+                if (stop.lastAddress >= 0) {
+                    pc_ = stop.pc;
+                    budget = stop.budget;
+                    opAddress_ = stop.lastAddress;
+                    continue;
+                }
+            }
+        }
         if (budget-- <= 0) {
             MK_WARN("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
                    kInstructionBudgetPerFrame, static_cast<unsigned>(pc_));
@@ -138,6 +168,7 @@ void AdvGame::script_exec() {
             pauseUntilNextFrame_ = false;
             return;
         }
+        if (!kTouchesFiles[opcode]) continue;
         if (textures->getLoadCount() - loadsBefore >= static_cast<std::uint64_t>(kPictureLoadsPerFrame)) {
             MK_WARN("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
                    kPictureLoadsPerFrame, static_cast<unsigned>(pc_));
@@ -149,6 +180,10 @@ void AdvGame::script_exec() {
             return;
         }
     }
+}
+
+void AdvGame::decodeScript() {
+    decodedScript_.build(data_.data(), data_.size(), userFlags_.data(), systemFlags_.data());
 }
 
 // ---- faults ------------------------------------------------------------------------

@@ -24,6 +24,7 @@ AdvGame::~AdvGame() = default;
 
 const unsigned char* AdvGame::loadScriptData() {
     data_ = {};  // the old buffer goes before the new file is read
+    decodedScript_.clear();
     char name[kMaxScriptNameBytes];
     int written = std::snprintf(name, sizeof name, "Assets/c%03d/scripts/%d.bin", MoGlobalData::getStoryNo(),
                                 MoGlobalData::getScriptIndex());
@@ -42,6 +43,7 @@ const unsigned char* AdvGame::loadScriptData() {
         data_ = {};
         saveTagCount_ = 0;
         saveTagTableOffset_ = 0;
+        decodeScript();
         return nullptr;
     }
     return loadScriptBytes(std::move(bytes), name);
@@ -60,6 +62,7 @@ const unsigned char* AdvGame::loadScriptBytes(std::vector<unsigned char> bytes, 
     }
     saveTagCount_ = data_.size() >= 4 ? le32(data_, 0) : 0;
     saveTagTableOffset_ = data_.size() >= 8 ? static_cast<std::int32_t>(le32(data_, 4)) : 0;
+    decodeScript();
     return data_.empty() ? nullptr : data_.data();
 }
 
