@@ -120,6 +120,7 @@ public:
     /// (the default) or every instruction from the bytes; the two do the same,
     /// which the differential tests check.
     void setDecodedPath(bool on) { decodedPath_ = on; }
+    const adv::DecodedScript& decodedScript() const { return decodedScript_; }
     /// CALL without its smoking check: pushes the return address and jumps.
     void callSystemPtr(int address);
     int* getUFlag() { return userFlags_.data(); }
