@@ -1,6 +1,8 @@
 #include "adv/DecodedScript.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <array>
 #include <utility>
 
@@ -67,7 +69,8 @@ inline std::int32_t evaluate(const DecodedScript::Step& s) {
     }
 }
 
-// The log lines are those of SET and ADD run from the bytes.
+// The log lines are those of SET and ADD run from the bytes ("# SET F%d %d" and
+// the like), the fixed part formatted when the script was decoded.
 template <Consumer C, Shape S, int OP>
 int fused(const DecodedScript::Step& s) {
     const std::int32_t v = evaluate<S, OP>(s);
@@ -78,10 +81,7 @@ int fused(const DecodedScript::Step& s) {
             *s.dest = v;
         else
             *s.dest = arith::add(*s.dest, v);
-        if constexpr (C == kSetUser) MK_LOG("# SET F%d %d", s.flag, v);
-        if constexpr (C == kAddUser) MK_LOG("# ADD F%d %d", s.flag, v);
-        if constexpr (C == kSetSystem) MK_LOG("# SET SF%d %d", s.flag, v);
-        if constexpr (C == kAddSystem) MK_LOG("# ADD SF%d %d", s.flag, v);
+        if (engine::Log::enabled()) engine::Log::writeHeadAndNumber(std::string_view(s.line, s.lineLength), v);
         return s.next;
     }
 }
@@ -103,7 +103,7 @@ constexpr auto execTable(std::index_sequence<Cs...>) {
 constexpr auto kFused = execTable(std::make_index_sequence<kConsumers>());
 
 int gotoStep(const DecodedScript::Step& s) {
-    MK_LOG("# GOTO $%08x", static_cast<unsigned>(s.jumpAddress));
+    if (engine::Log::enabled()) engine::Log::writeText(std::string_view(s.line, s.lineLength));
     return s.target;
 }
 
@@ -174,6 +174,12 @@ struct Draft {
     int leafCount = 0;
     LeafKind written = LeafKind::Constant;  // the flag SET or ADD writes; Constant for none
 };
+
+/// The fixed part of a step's trace line, printf's own text of it.
+void setLine(DecodedScript::Step& step, const char* format, std::int32_t value) {
+    const int n = std::snprintf(step.line, sizeof step.line, format, value);
+    step.lineLength = static_cast<std::uint8_t>(n > 0 && static_cast<std::size_t>(n) < sizeof step.line ? n : 0);
+}
 
 /// The expression and its consumer starting at `at`, fused; false when the
 /// instructions there are not such a statement the steps can do exactly.
@@ -295,6 +301,10 @@ bool fuseStatement(const std::uint8_t* data, int size, int at, Draft& out) {
             return false;  // deeper expressions run from the bytes
         }
     }
+    if (consumer != kIf) {
+        static constexpr const char* kHeads[] = {"# SET F%d ", "# ADD F%d ", "# SET SF%d ", "# ADD SF%d "};
+        setLine(step, kHeads[consumer], step.flag);
+    }
     step.exec = kFused[consumer][shape][outer];
     step.count = static_cast<std::uint8_t>(count + 1);
     step.peak = static_cast<std::uint8_t>(peak);
@@ -363,6 +373,7 @@ void DecodedScript::build(const std::uint8_t* data, std::size_t bytes, std::int3
             draft.step.exec = gotoStep;
             draft.step.address = draft.step.last = at;
             draft.step.jumpAddress = target;
+            setLine(draft.step, "# GOTO $%08x", target);
             draft.target = target;
             draft.end = at + 5;
             drafts.push_back(draft);

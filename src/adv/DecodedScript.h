@@ -49,6 +49,9 @@ public:
         const std::int32_t* b = nullptr;
         const std::int32_t* c = nullptr;
         std::int32_t k[3] = {};
+        // Its trace line, as far as it is fixed: all of GOTO's, "# SET F1 " of a SET.
+        char line[20] = {};
+        std::uint8_t lineLength = 0;
     };
 
     /// Where run() stopped.

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace {
 
 // The buffer a frame's lines gather in. Plain storage, so that a signal
 // handler can write it out with write(2) alone.
-constexpr std::size_t kBufferBytes = 1 << 16;
+constexpr std::size_t kBufferBytes = 1 << 18;
 // Room kept free for one line formatted in place; longer lines take the slow way.
 constexpr std::size_t kLineRoom = 1024;
 
@@ -29,8 +30,8 @@ struct LogState {
     std::uint64_t frame = 0;
     char prefix[24] = {};   // the frame number and a tab, kept formatted
     std::size_t prefixLength = 0;
-    char buffer[kBufferBytes];
-    std::size_t used = 0;
+    char buffer_[kBufferBytes];  // filled up to detail::logCursor.at
+    char* buffer() { return buffer_; }
     std::vector<std::string> captured;
     // Lines of other threads, formatted, waiting for the main thread.
     std::mutex otherThreadsMutex;
@@ -39,7 +40,12 @@ struct LogState {
 
 void installFlushes();
 
-LogState::LogState() { installFlushes(); }
+void updateCursor(LogState& s);
+
+LogState::LogState() {
+    updateCursor(*this);
+    installFlushes();
+}
 
 LogState& state() {
     static LogState* s = new LogState;  // never destroyed: lines written at exit still find it
@@ -49,7 +55,10 @@ LogState& state() {
 Log::Sink currentSink = Log::Sink::Stderr;
 const pthread_t mainThread = pthread_self();  // static initialisation runs on the main thread
 
-bool onMainThread() { return pthread_equal(pthread_self(), mainThread) != 0; }
+bool onMainThread() {
+    if (detail::logThread == 0) detail::logThread = pthread_equal(pthread_self(), mainThread) ? 1 : -1;
+    return detail::logThread == 1;
+}
 
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -63,9 +72,22 @@ void writeAll(int fd, const char* data, std::size_t size) {
     }
 }
 
+std::size_t usedBytes(LogState& s) { return static_cast<std::size_t>(detail::logCursor.at - s.buffer()); }
+
+/// Lines go in place only into a buffered sink, with a line's room left.
+void updateCursor(LogState& s) {
+    detail::LogCursor& c = detail::logCursor;
+    if (!c.at) c.at = s.buffer();
+    c.limit = s.fd >= 0 ? s.buffer() + kBufferBytes - kLineRoom : nullptr;
+    c.prefix = s.prefix;
+    c.prefixLength = s.framePrefix ? s.prefixLength : 0;
+}
+
+/// Everything buffered is written when this returns.
 void flushBuffer(LogState& s) {
-    if (s.used > 0 && s.fd >= 0) writeAll(s.fd, s.buffer, s.used);
-    s.used = 0;
+    const std::size_t used = usedBytes(s);
+    if (used > 0 && s.fd >= 0) writeAll(s.fd, s.buffer(), used);
+    detail::logCursor.at = s.buffer();
 }
 
 // ---- crash and exit ------------------------------------------------------------------
@@ -76,8 +98,8 @@ struct sigaction previousActions[std::size(kFatalSignals)];
 extern "C" void onFatalSignal(int signal) {
     // Only write(2) here: the lines of the frame that crashed go out first.
     LogState& s = state();
-    if (s.used > 0 && s.fd >= 0) writeAll(s.fd, s.buffer, s.used);
-    s.used = 0;
+    if (usedBytes(s) > 0 && s.fd >= 0) writeAll(s.fd, s.buffer(), usedBytes(s));
+    detail::logCursor.at = s.buffer();
     // Whoever handled the signal before (the default action, a sanitizer) takes it from here.
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
         if (kFatalSignals[i] == signal) ::sigaction(signal, &previousActions[i], nullptr);
@@ -330,13 +352,13 @@ long formatFast(char* out, std::size_t capacity, const char* fmt, va_list ap) {
 }
 
 void appendToBuffer(LogState& s, const char* data, std::size_t size) {
-    if (s.used + size > kBufferBytes) flushBuffer(s);
+    if (usedBytes(s) + size > kBufferBytes) flushBuffer(s);
     if (size > kBufferBytes) {
         writeAll(s.fd, data, size);
         return;
     }
-    std::memcpy(s.buffer + s.used, data, size);
-    s.used += size;
+    std::memcpy(detail::logCursor.at, data, size);
+    detail::logCursor.at += size;
 }
 
 /// The whole line, as it goes into a sink: prefix, escaped message, no newline.
@@ -352,6 +374,7 @@ std::string composeLine(const LogState& s, std::string_view line) {
 void updatePrefix(LogState& s) {
     int n = std::snprintf(s.prefix, sizeof s.prefix, "%llu\t", static_cast<unsigned long long>(s.frame));
     s.prefixLength = n > 0 ? static_cast<std::size_t>(n) : 0;
+    updateCursor(s);
 }
 
 void setSink(Log::Sink sink, int fd, bool ownsFd) {
@@ -361,6 +384,15 @@ void setSink(Log::Sink sink, int fd, bool ownsFd) {
     s.fd = fd;
     s.ownsFd = ownsFd;
     currentSink = sink;
+    updateCursor(s);
+}
+
+/// Whether a short line can now go in place (flushing a full buffer first).
+bool makeRoomInPlace() {
+    LogState& s = state();
+    if (s.fd < 0 || !onMainThread()) return false;
+    if (!(detail::logCursor.at < detail::logCursor.limit)) flushBuffer(s);
+    return true;
 }
 
 }  // namespace
@@ -419,9 +451,9 @@ void Log::write(const char* fmt, ...) {
     va_start(ap, fmt);
     if (s.fd >= 0 && onMainThread()) {
         // The common way: formatted straight into the buffer, escaped only if it must be.
-        if (s.used + kLineRoom > kBufferBytes) flushBuffer(s);
-        char* start = s.buffer + s.used;
-        std::size_t room = kBufferBytes - s.used - 1;  // and the newline
+        if (usedBytes(s) + kLineRoom > kBufferBytes) flushBuffer(s);
+        char* start = detail::logCursor.at;
+        std::size_t room = kBufferBytes - usedBytes(s) - 1;  // and the newline
         std::size_t prefix = 0;
         if (s.framePrefix) {
             std::memcpy(start, s.prefix, s.prefixLength);
@@ -436,7 +468,7 @@ void Log::write(const char* fmt, ...) {
             if (length > 0 && start[prefix + length - 1] == '\n') --length;
             if (!needsEscapes(start + prefix, length)) {
                 start[prefix + length] = '\n';
-                s.used += prefix + length + 1;
+                detail::logCursor.at += prefix + length + 1;
                 va_end(ap);
                 return;
             }
@@ -461,6 +493,19 @@ void Log::write(const char* fmt, ...) {
     va_end(copy);
     big.resize(static_cast<size_t>(n));
     writeLine(big);
+}
+
+void Log::writeTextElsewhere(std::string_view head, const std::int32_t* value) {
+    if (level_ == static_cast<std::uint8_t>(Level::Off)) return;
+    char number[16];
+    char* end = value ? detail::putDecimal(number, *value) : number;
+    if (makeRoomInPlace()) {
+        if (char* p = detail::beginInPlace(head)) {
+            detail::endInPlace(std::copy(number, end, p));
+            return;
+        }
+    }
+    writeLine(std::string(head) + std::string(number, end));
 }
 
 void Log::writeLine(std::string_view line) {

@@ -15,11 +15,77 @@
 // for the main thread's next flush.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+
+// What the in-place trace writers below need of the log's buffer, kept current
+// by Log.cpp: a trace line for every script instruction must cost a few stores,
+// not a call and a format.
+struct LogCursor {
+    char* at = nullptr;      // where the next line goes
+    char* limit = nullptr;   // a short line starting before this fits; null when lines do not go in place
+    const char* prefix = "";  // the frame number and a tab, when lines carry it
+    std::size_t prefixLength = 0;
+};
+inline LogCursor logCursor;
+inline thread_local signed char logThread = 0;  // 1 the main thread, -1 another, 0 not asked yet
+inline constexpr std::size_t kInlineHead = 64;  // longest head written in place
+
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+/// value in decimal, as "%d"; returns the end.
+inline char* putDecimal(char* out, std::int32_t value) {
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+        v = 0u - v;
+    }
+    int digits = 1;
+    for (std::uint32_t rest = v; rest >= 10; rest /= 10) ++digits;
+    char* end = out + digits;
+    char* p = end;
+    while (v >= 100) {  // two digits at a time, from the last one back
+        const std::uint32_t pair = (v % 100) * 2;
+        v /= 100;
+        p -= 2;
+        p[0] = kDigitPairs[pair];
+        p[1] = kDigitPairs[pair + 1];
+    }
+    if (v >= 10) {
+        p[-2] = kDigitPairs[v * 2];
+        p[-1] = kDigitPairs[v * 2 + 1];
+    } else {
+        p[-1] = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+/// The start of a line written in place (after the prefix and `head`), or null.
+inline char* beginInPlace(std::string_view head) {
+    LogCursor& c = logCursor;
+    if (logThread != 1 || !(c.at < c.limit) || head.size() > kInlineHead) return nullptr;
+    char* p = c.at;
+    std::memcpy(p, c.prefix, c.prefixLength);
+    p += c.prefixLength;
+    std::memcpy(p, head.data(), head.size());
+    return p + head.size();
+}
+
+inline void endInPlace(char* end) {
+    *end++ = '\n';
+    logCursor.at = end;
+}
+
+}  // namespace detail
 
 class Log {
 public:
@@ -52,13 +118,35 @@ public:
 
     static void write(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
     static void writeLine(std::string_view line);
-    /// Writes the buffered lines out now.
+    /// The interpreter's most frequent trace lines, written without reading a
+    /// format: `text` as it stands ("# GOTO $00000008"); `head` and a decimal
+    /// number, as "%s%d" writes them ("# SET F1 " and 2). The text is plain (no
+    /// control characters); callers check enabled() first, as MK_LOG does.
+    static void writeText(std::string_view text) {
+        if (char* p = detail::beginInPlace(text)) {
+            detail::endInPlace(p);
+            return;
+        }
+        writeTextElsewhere(text, nullptr);
+    }
+    static void writeHeadAndNumber(std::string_view head, std::int32_t value) {
+        if (char* p = detail::beginInPlace(head)) {
+            detail::endInPlace(detail::putDecimal(p, value));
+            return;
+        }
+        writeTextElsewhere(head, &value);
+    }
+    /// Writes the buffered lines out now, in one write (the frame loop calls it once a frame).
     static void flush();
 
     static const std::vector<std::string>& captured();
     static void clearCaptured();
 
 private:
+    // The same lines when they cannot go in place: the buffer is full, the sink
+    // is the capture, another thread writes, or the thread is not known yet.
+    static void writeTextElsewhere(std::string_view head, const std::int32_t* value);
+
     static inline std::uint8_t level_ = static_cast<std::uint8_t>(Level::Warnings);
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +131,13 @@ TEST_F(LogFileTest, LinesWaitInTheBufferUntilAFlush) {
     const std::string text = testing_support::TempFolder::read(path_);
     EXPECT_EQ(text.size(), 8u + 2000u * 207u);
     EXPECT_NE(text.find("01999 " + line + "\n"), std::string::npos);
+    // The interpreter's lines written in place, through many fillings of the buffer.
+    std::filesystem::resize_file(path_, 0);
+    for (int i = 0; i < 100000; ++i) Log::writeHeadAndNumber("# SET F1 ", i);
+    Log::flush();
+    const std::string set = testing_support::TempFolder::read(path_);
+    EXPECT_EQ(std::count(set.begin(), set.end(), '\n'), 100000);
+    EXPECT_EQ(set.substr(set.size() - 15), "# SET F1 99999\n");
 }
 
 TEST_F(LogFileTest, LinesAreFormattedAsPrintfWouldAndEscaped) {
@@ -154,6 +162,14 @@ TEST_F(LogFileTest, LinesAreFormattedAsPrintfWouldAndEscaped) {
     SAME("# SHAKE %hhd %hd %jd %td", static_cast<signed char>(-1), static_cast<short>(-2), intmax_t{-3}, ptrdiff_t{-4});
     SAME("stats: longest %.3f ms at %p", 1.25, static_cast<void*>(nullptr));  // the C library's conversions
 #undef SAME
+    // Without a format, the same text.
+    for (std::int32_t v : {0, 7, -7, 10, 99, 100, 65535, 1000000, INT32_MAX, INT32_MIN}) {
+        Log::writeHeadAndNumber("# ADD SF99 ", v);
+        std::snprintf(line, sizeof line, "# ADD SF%d %d", 99, v);
+        expected += std::string("12\t") + line + "\n";
+    }
+    Log::writeText("# GOTO $0000abcd");
+    expected += "12\t# GOTO $0000abcd\n";
     MK_LOG("tab\there\n");
     expected += "12\ttab\\there\n";
     MK_LOG("%s", "a\nb\x1b[0m\x7f");
