@@ -60,7 +60,7 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
          o.frames = *n;
          return "";
      }},
-    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE ('-' for standard output; default: stderr)",
+    {"--log", Value::Required, "FILE", "write the whole diagnostic log, every script instruction included, to FILE ('-' for standard output; without it only warnings and errors go to stderr)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.log = v;
          return "";

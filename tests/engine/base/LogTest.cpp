@@ -191,7 +191,14 @@ TEST_F(LogFileTest, AFatalSignalWritesTheBufferedLinesFirst) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    // Killed by the signal, or, under a sanitizer, which takes the signal on, exited with its report.
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the log file did not open";
+        EXPECT_NE(WEXITSTATUS(status), 4) << "the signal did not end the child";
+    }
     EXPECT_EQ(testing_support::TempFolder::read(path_), "# SET F1 1\nthe last line before the crash\n");
 }
