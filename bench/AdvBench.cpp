@@ -82,6 +82,21 @@ void BM_AssembleOneMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_AssembleOneMegabyte)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// What loading a chapter costs for the compact form: the 1 MB script decoded.
+void BM_DecodeOneMegabyteForTheInterpreter(benchmark::State& state) {
+    const auto bytes = mirokan_script::assemble(largeSource(), "large.mas").bytes;
+    engine::Log::off();
+    AdvGame game;
+    for (auto _ : state) {
+        game.prepareScript(bytes, "large.bin");
+        benchmark::DoNotOptimize(game.decodedScript().steps());
+    }
+    state.counters["steps"] = static_cast<double>(game.decodedScript().steps());
+    state.counters["script_bytes"] = static_cast<double>(bytes.size());
+    engine::Log::toStderr();
+}
+BENCHMARK(BM_DecodeOneMegabyteForTheInterpreter)->Unit(benchmark::kMillisecond);
+
 void BM_DisassembleOneMegabyte(benchmark::State& state) {
     const auto bytes = mirokan_script::assemble(largeSource(), "large.mas").bytes;
     for (auto _ : state) {

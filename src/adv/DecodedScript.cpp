@@ -120,22 +120,21 @@ std::int32_t le32(const std::uint8_t* p) {
 enum class LeafKind : std::uint8_t { Constant, User, System };
 
 // The expression of one statement as a tree, built from its postfix codes.
+// Trivial, so that a tree's storage costs nothing until a node is made (the
+// decoder makes a tree at every instruction start).
 struct Node {
-    bool leaf = true;
-    LeafKind kind = LeafKind::Constant;
-    std::int32_t value = 0;  // the constant, or the flag index
-    int op = 0;              // operator (kOperatorFns) of an inner node
-    int left = -1, right = -1;
+    bool leaf;
+    LeafKind kind;
+    std::int32_t value;  // the constant, or the flag index
+    int op;              // operator (kOperatorFns) of an inner node
+    int left, right;
 };
 
 class ExpressionTree {
 public:
     bool full() const { return count_ == kMostNodes; }
     int leaf(LeafKind kind, std::int32_t value) {
-        Node& n = nodes_[count_];
-        n = Node{};
-        n.kind = kind;
-        n.value = value;
+        nodes_[count_] = Node{true, kind, value, 0, -1, -1};
         return count_++;
     }
     /// left op right, folded to a constant when both are.
@@ -144,12 +143,7 @@ public:
         const Node& r = nodes_[right];
         if (l.leaf && r.leaf && l.kind == LeafKind::Constant && r.kind == LeafKind::Constant)
             return leaf(LeafKind::Constant, kOperatorFns[op](l.value, r.value));
-        Node& n = nodes_[count_];
-        n = Node{};
-        n.leaf = false;
-        n.op = op;
-        n.left = left;
-        n.right = right;
+        nodes_[count_] = Node{false, LeafKind::Constant, 0, op, left, right};
         return count_++;
     }
     const Node& operator[](int i) const { return nodes_[i]; }
