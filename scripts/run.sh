@@ -28,13 +28,41 @@ if ! cmake --build "$build_dir" --target mirokan mirokan_assets -j "$jobs" 2>&1 
 fi
 echo "run.sh: built in $((SECONDS - start)) s" >&2
 
-# With no arguments: story 9's first chapter, in a window, or played by the demo's own taps
-# headless, its log on standard output.
-args=("$@")
-if [ ${#args[@]} -eq 0 ]; then
-  args=(--scene 9)
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    args+=(--headless --input assets/demo/story9-chapter1.input --frames 1400 --log -)
-  fi
+# With arguments: the game as asked. With none: story 9's first chapter in a window, or, with no
+# display, played headless by the demo's own taps, its log in a file and a few lines of what it played.
+if [ $# -gt 0 ]; then
+  exec "$build_dir/mirokan" --assets "$build_dir/assets" "$@"
 fi
-exec "$build_dir/mirokan" --assets "$build_dir/assets" "${args[@]}"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build_dir/mirokan" --assets "$build_dir/assets" --scene 9
+fi
+
+demo_input=assets/demo/story9-chapter1.input
+demo_frames=1600
+game_log="$build_dir/run-headless.log"
+echo "run.sh: no display: story 9 plays headless, $demo_frames frames, with the demo's taps ($demo_input)"
+status=0
+"$build_dir/mirokan" --assets "$build_dir/assets" --scene 9 --headless --input "$demo_input" \
+  --frames "$demo_frames" --log "$game_log" --log-frames || status=$?
+# The chapter starts and ends as the log gives them, with their frame numbers.
+awk -F'\t' '
+  /script_index = / {
+    if (chapter != "") print "run.sh:   chapter " chapter " of story " story ": from frame " from ", not ended"
+    split($2, words, /[=,]/); chapter = words[2] + 0; story = words[4] + 0; from = $1
+    next
+  }
+  /# script: cannot read / && chapter != "" {
+    print "run.sh:   chapter " chapter " of story " story ": not among the assets; nothing more to play"
+    chapter = ""; next
+  }
+  / ⇒ END$/ && chapter != "" {
+    print "run.sh:   chapter " chapter " of story " story ": from frame " from " to its end at frame " $1
+    chapter = ""; next
+  }
+  END { if (chapter != "") print "run.sh:   chapter " chapter " of story " story ": from frame " from ", still playing at the last frame" }
+' "$game_log" 2>/dev/null || true
+if [ "$status" -ne 0 ]; then
+  echo "run.sh: the game ended with status $status; see the log" >&2
+fi
+echo "run.sh: the whole log is in $game_log"
+exit "$status"

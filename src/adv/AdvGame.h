@@ -31,6 +31,7 @@
 #include "adv/InstructionDecoder.h"
 #include "adv/IntStack.h"
 #include "adv/SnapshotFile.h"
+#include "app/PlayProbe.h"
 #include "engine/base/RefPtr.h"
 #include "stage/AnimCtrl.h"
 #include "stage/BgCtrl.h"
@@ -135,6 +136,8 @@ public:
     /// Builds the stage in `layer` (every node the interpreter shows is its
     /// child) and loads chapter `number` of the story in MoGlobalData.
     void prepare(engine::Node* layer, int number);
+    /// Where play stands, for observers that only look (the autopilot, the play record).
+    PlayState describePlay() const;
     /// The same with the script's bytes in hand (tests, tools).
     void prepare(engine::Node* layer, std::vector<unsigned char> script, std::string name);
     engine::Node* getStageLayer() const { return stageLayer_; }
@@ -183,11 +186,18 @@ public:
     /// text log and resumes at its save tag; false (the chapter starts from
     /// its beginning) when there is none or it is refused.
     bool loadSnapshot();
-    /// The packed chapter word of the current story's snapshot, 0 when there
-    /// is none or it is damaged.
+    /// The packed chapter word of the current story's snapshot, read from its
+    /// header alone; 0 when there is none, it is another story's, or its header
+    /// is damaged (then logged and kept aside).
     static int checkSnapshot();
+    /// A chapter start's reading of the chapter word (the adventure scene): the
+    /// highest cleared chapter into MoGlobalData (on later starts never below
+    /// what it holds) and, on the first start when continuing, the chapter to
+    /// continue. Returns whether the chapter continues from the snapshot; when
+    /// there is nothing to continue, says so in the log.
+    static bool takeChapterWord(bool firstStart, bool continuing);
     /// Raises the snapshot's highest-cleared half to MoGlobalData's; returns
-    /// the stored word (0 without a usable file).
+    /// the stored word (0 without a usable header).
     static int updateSnapshot();
     static void saveString(std::vector<unsigned char>& out, const std::string& text);
     static bool loadString(const std::vector<unsigned char>& in, std::size_t& pos, std::string& text);
@@ -247,6 +257,7 @@ public:
     enum Menu { kCommandMenu = 0, kMapMenu = 1, kQuestionMenu = 2 };
 
 private:
+    int describedChapter_ = 0;  // the chapter handed over when the stage was prepared (describePlay)
     using Handler = void (AdvGame::*)(std::uint8_t opcode);
     struct Dispatch;  // the handler table, built in AdvGameInterpreter.cpp
 
@@ -349,6 +360,8 @@ private:
     void openSettings();
     void applyWindowOpacity(int value);
     bool anyEffectBusy() const;
+    /// What waits for the player's tap now (a PlayerWaitKind), 0 for nothing.
+    int playerWaitKind() const;
     void updateControllers(float dt);
     void showRestoredStage();
 
@@ -361,7 +374,9 @@ private:
     void fadeOutOverlay();
     void replaceOverlay(const char* file, int z);
     void placePlate(engine::Label* plate, const std::string& text, float left, float top);
-    void showNameCard();
+    /// Both plates with the texts the stage holds, and their cards with them.
+    void placeNamePlates();
+    void showPlateCards();
 
     // phases
     void serveMenuResult(int menu);
@@ -432,6 +447,7 @@ private:
     int touchNow_ = 0;
     int touchBefore_ = 0;
     bool autoPlay_ = false;
+    int playerWaitKind_ = 0;  // as last seen; a change to another kind begins a wait
 
     // stage record and overlay marks
     StageRecord stage_;

@@ -20,7 +20,7 @@ std::uint32_t le32(const std::vector<unsigned char>& d, std::size_t at) {
 }  // namespace
 
 AdvGame::AdvGame() = default;
-AdvGame::~AdvGame() = default;
+AdvGame::~AdvGame() { PlayProbe::clearProvider(this); }
 
 const unsigned char* AdvGame::loadScriptData() {
     data_ = {};  // the old buffer goes before the new file is read

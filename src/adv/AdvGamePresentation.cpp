@@ -22,6 +22,9 @@ namespace {
 constexpr int kCharacterSlots = AdvGame::kSlots;
 constexpr const char* kFont = "fonts/Hannari.ttf";
 constexpr int kPlateFontSize = 40;
+// The plates' top-left corners are at x 15 and these heights.
+constexpr float kNamePlateTop = 568;
+constexpr float kSecondPlateTop = 554;
 constexpr int kSmokeZ = 38;
 constexpr int kBelongingsZ = 31;
 constexpr float kOverlayFade = 0.5f;
@@ -57,7 +60,7 @@ void AdvGame::opTEXT(std::uint8_t opcode) {
     else
         MK_LOG("# @ \"%s\"", utf8(text).c_str());
     storeTextLogLine(msg_.getLines(), text, opcode == op::TEXT);
-    msg_.regist(text);
+    msg_.regist(text, opAddress_);
     engine::Node* window = layoutChild("window_message");
     msg_.setOutline(windowIsFaint(window));
     if (window) window->setVisible(true);
@@ -109,13 +112,21 @@ void AdvGame::opNP(std::uint8_t opcode) {
         MK_LOG(namePlate ? "# NP \"%s\"" : "# BP \"%s\"", plate.c_str());
     // Each name becomes a log entry of its own, ahead of the lines spoken.
     if (namePlate) writeNamePlateLog(text);
-    placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? 568 : 554);
-    if (namePlate) showNameCard();
+    placePlate(namePlate ? namePlate_ : secondPlate_, plate, 15, namePlate ? kNamePlateTop : kSecondPlateTop);
+    showPlateCards();
 }
 
-void AdvGame::showNameCard() {
-    // The card under the name is the layout's; narration (no name) shows no empty card.
+void AdvGame::placeNamePlates() {
+    placePlate(namePlate_, stage_.namePlate, 15, kNamePlateTop);
+    placePlate(secondPlate_, stage_.secondPlate, 15, kSecondPlateTop);
+    showPlateCards();
+}
+
+void AdvGame::showPlateCards() {
+    // The cards under the black plates are the layout's, so that the plates read on
+    // any background; a plate without text (narration, no place) shows no empty card.
     if (engine::Node* card = layoutChild("name_box")) card->setVisible(!stage_.namePlate.empty());
+    if (engine::Node* card = layoutChild("place_box")) card->setVisible(!stage_.secondPlate.empty());
 }
 
 void AdvGame::placePlate(engine::Label* label, const std::string& text, float left, float top) {
@@ -468,7 +479,6 @@ void AdvGame::showRestoredStage() {
     if (stage_.music != 0) AudioHelper::getInstance()->playBGM(stage_.music, storyNo());
     if (stage_.loopingSound != 0) AudioHelper::getInstance()->playSE(stage_.loopingSound, storyNo());
     if (engine::Node* window = layoutChild("window_message")) window->setVisible(stage_.messageWindow != 0);
-    if (namePlate_) namePlate_->setString(stage_.namePlate);
-    showNameCard();
-    if (secondPlate_) secondPlate_->setString(stage_.secondPlate);
+    // Placed as NP and BP place them: a plate's position follows its text's width.
+    placeNamePlates();
 }

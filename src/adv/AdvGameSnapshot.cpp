@@ -4,10 +4,14 @@
 //
 // Every write replaces the file through a temporary file and a rename, so a
 // crash mid-write leaves the old snapshot or the new one, never a torn file.
-// A file that does not read back whole is refused, logged, moved aside and
-// left on disk; the chapter then starts from its beginning.
+// The chapter word is read from the header alone. A header no save point can
+// have written, or a body that does not read back whole, is refused, logged and
+// moved aside (left on disk); the chapter then starts from its beginning.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "adv/AdvGame.h"
 #include "adv/SnapshotFile.h"
@@ -30,6 +34,39 @@ std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
     if (!files->isFileExist(path)) return std::nullopt;
     return files->getDataFromFile(path);
 }
+
+/// Keeps a damaged file aside, where no save writes over it, with one line
+/// saying what is wrong and what follows.
+void refuseDamaged(const std::string& path, const adv::SnapshotError& error, const char* consequence) {
+    const std::string aside = engine::FileUtils::getInstance()->moveAside(path);
+    MK_WARN("snapshot: %s is damaged at byte %zu (%s); %s; %s", path.c_str(), error.offset, error.what.c_str(),
+           aside.empty() ? "it stays where it is" : ("kept as " + aside).c_str(), consequence);
+}
+
+/// What the header of the current story's file offers.
+struct HeaderFound {
+    enum Kind { None, OtherStory, Damaged, Usable } kind = None;
+    std::uint32_t chapterWord = 0;  // when usable
+    std::int32_t storyNo = 0;       // when another story's
+};
+
+/// The header of the current story's file, read alone. A header no save point
+/// can have written is refused as damaged (logged, kept aside).
+HeaderFound readHeader(const std::string& path, const std::optional<std::vector<unsigned char>>& bytes,
+                       const char* consequence) {
+    if (!bytes) return {};
+    adv::SnapshotError error;
+    const auto header = adv::readSnapshotHeader(*bytes, &error);
+    if (!header) {
+        refuseDamaged(path, error, consequence);
+        return {HeaderFound::Damaged};
+    }
+    // Another story's file is not damaged: it is left as it is, and offers nothing here.
+    if (header->storyNo != MoGlobalData::getStoryNo()) return {HeaderFound::OtherStory, 0, header->storyNo};
+    return {HeaderFound::Usable, header->chapterWord};
+}
+
+constexpr const char* kNothingToContinue = "there is nothing to continue";
 
 /// The stage fields a snapshot keeps, named once for saving and loading.
 template <class To, class From>
@@ -81,34 +118,51 @@ adv::Snapshot AdvGame::takeSnapshot(int tag) const {
 std::vector<unsigned char> AdvGame::snapshotBytes(int tag) const { return adv::encodeSnapshot(takeSnapshot(tag)); }
 
 void AdvGame::makeSnapshot(int tag) {
+    auto* files = engine::FileUtils::getInstance();
     const std::string path = snapshotPath();
     const auto bytes = snapshotBytes(tag);
-    if (!engine::FileUtils::getInstance()->writeFileAtomically(path, bytes))
-        MK_WARN("snapshot: cannot write %s; the previous snapshot is kept", path.c_str());
+    // The folder may have gone while playing: make it again, as start-up does.
+    const std::string folder = platform::MoNativeBridge::getUserDataFilePath();
+    const bool madeFolder = !files->isDirectoryExist(folder);
+    std::error_code folderError;
+    if (madeFolder) std::filesystem::create_directories(folder, folderError);
+    if (folderError) {
+        MK_WARN("snapshot: cannot write %s at save tag %d (the folder %s cannot be made: %s); nothing is saved",
+               path.c_str(), tag, folder.c_str(), folderError.message().c_str());
+        return;
+    }
+    const bool previous = files->isFileExist(path);
+    std::string failure;
+    if (!files->writeFileAtomically(path, bytes, &failure)) {
+        MK_WARN("snapshot: cannot write %s at save tag %d (%s); %s", path.c_str(), tag, failure.c_str(),
+               previous ? "the previous snapshot is kept" : "nothing is saved");
+        return;
+    }
+    if (madeFolder)
+        MK_WARN("snapshot: made the folder %s again, which had gone, and saved %s at save tag %d", folder.c_str(),
+               path.c_str(), tag);
 }
 
 bool AdvGame::loadSnapshot() {
     const std::string path = snapshotPath();
     const auto bytes = readFile(path);
     if (!bytes) return false;
+    constexpr const char* kFresh = "the chapter starts from its beginning";
     adv::SnapshotError error;
-    auto s = adv::decodeSnapshot(*bytes, &error);
+    const auto header = adv::readSnapshotHeader(*bytes, &error);
+    auto s = header ? adv::decodeSnapshot(*bytes, &error) : std::nullopt;
     if (!s) {
-        const std::string aside = engine::FileUtils::getInstance()->moveAside(path);
-        MK_WARN("snapshot: %s is damaged at byte %zu (%s); %s; the chapter starts from its beginning", path.c_str(),
-               error.offset, error.what.c_str(),
-               aside.empty() ? "it stays where it is" : ("kept as " + aside).c_str());
+        refuseDamaged(path, error, kFresh);
         return false;
     }
     if (s->storyNo != MoGlobalData::getStoryNo()) {
-        MK_WARN("snapshot: %s belongs to story %d, not %d; the chapter starts from its beginning", path.c_str(),
-               s->storyNo, MoGlobalData::getStoryNo());
+        MK_WARN("snapshot: %s belongs to story %d, not %d; %s", path.c_str(), s->storyNo, MoGlobalData::getStoryNo(),
+               kFresh);
         return false;
     }
     const int address = getAddressBySaveTag(s->tag);
     if (!validTarget(address)) {
-        MK_WARN("snapshot: save tag %d is not in \"%s\"; the chapter starts from its beginning", s->tag,
-               scriptName_.c_str());
+        MK_WARN("snapshot: save tag %d is not in \"%s\"; %s", s->tag, scriptName_.c_str(), kFresh);
         return false;
     }
     pc_ = address;
@@ -121,30 +175,50 @@ bool AdvGame::loadSnapshot() {
 }
 
 int AdvGame::checkSnapshot() {
-    const auto bytes = readFile(snapshotPath());
-    std::int32_t story = 0;
-    std::uint32_t word = 0;
-    if (!bytes || !adv::peekSnapshotHeader(*bytes, &story, &word) || story != MoGlobalData::getStoryNo()) return 0;
-    // A file the game would refuse to continue from offers nothing to continue.
-    if (!adv::decodeSnapshot(*bytes)) return 0;
-    return static_cast<int>(word);
+    const std::string path = snapshotPath();
+    const HeaderFound found = readHeader(path, readFile(path), kNothingToContinue);
+    return found.kind == HeaderFound::Usable ? static_cast<int>(found.chapterWord) : 0;
+}
+
+bool AdvGame::takeChapterWord(bool firstStart, bool continuing) {
+    const std::string path = snapshotPath();
+    const HeaderFound found = readHeader(path, readFile(path), kNothingToContinue);
+    const int r = found.kind == HeaderFound::Usable ? static_cast<int>(found.chapterWord) : 0;
+    // The next chapters of a visit keep what this visit cleared even where no
+    // file holds it (a failed write, a damaged file kept aside).
+    const int cleared = adv::Snapshot::maxClearedOf(static_cast<std::uint32_t>(r));
+    MoGlobalData::setMaxClearedChapterNo(firstStart ? cleared : std::max(cleared, MoGlobalData::getMaxClearedChapterNo()));
+    if (!firstStart || !continuing) return continuing;
+    if (const int chapter = adv::Snapshot::chapterOf(static_cast<std::uint32_t>(r)); chapter != 0) {
+        MoGlobalData::setScriptIndex(chapter);
+        return true;
+    }
+    if (found.kind == HeaderFound::OtherStory)
+        MK_WARN("snapshot: %s holds story %d; story %d has no snapshot to continue; chapter %d starts from its beginning",
+               path.c_str(), found.storyNo, MoGlobalData::getStoryNo(), MoGlobalData::getScriptIndex());
+    else if (found.kind == HeaderFound::None)
+        MK_WARN("snapshot: story %d has no snapshot to continue (no %s); chapter %d starts from its beginning",
+               MoGlobalData::getStoryNo(), path.c_str(), MoGlobalData::getScriptIndex());
+    return false;
 }
 
 int AdvGame::updateSnapshot() {
     const std::string path = snapshotPath();
     auto bytes = readFile(path);
-    std::int32_t story = 0;
-    std::uint32_t word = 0;
-    if (!bytes || !adv::peekSnapshotHeader(*bytes, &story, &word) || story != MoGlobalData::getStoryNo()) return 0;
-    if (!adv::decodeSnapshot(*bytes)) return 0;
+    const HeaderFound found = readHeader(path, bytes, "the cleared chapter is not recorded in it");
+    if (found.kind != HeaderFound::Usable) return 0;
+    const std::uint32_t word = found.chapterWord;
     const int maxCleared = MoGlobalData::getMaxClearedChapterNo();
     if (adv::Snapshot::maxClearedOf(word) >= maxCleared) return static_cast<int>(word);
+    // Only the header changes; the rest stays byte for byte.
     const std::uint32_t patched = adv::Snapshot::packChapterWord(maxCleared, adv::Snapshot::chapterOf(word));
     for (int i = 0; i < 4; ++i)
         (*bytes)[adv::Snapshot::kChapterWordOffset + static_cast<std::size_t>(i)] =
             static_cast<unsigned char>(patched >> (8 * i));
-    if (!engine::FileUtils::getInstance()->writeFileAtomically(path, *bytes)) {
-        MK_WARN("snapshot: cannot patch the cleared chapter of %s; the file is kept as it was", path.c_str());
+    std::string failure;
+    if (!engine::FileUtils::getInstance()->writeFileAtomically(path, *bytes, &failure)) {
+        MK_WARN("snapshot: cannot patch the cleared chapter of %s (%s); the file is kept as it was", path.c_str(),
+               failure.c_str());
         return static_cast<int>(word);
     }
     return static_cast<int>(patched);

@@ -70,13 +70,17 @@ void AdvGame::prepare(engine::Node* layer, std::vector<unsigned char> script, st
 void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned char>* script, std::string name) {
     textSpeed_ = std::clamp(MoSettings::getTextSpeed(), 0, 255);
     stageLayer_ = layer;
+    describedChapter_ = MoGlobalData::getScriptIndex();
+    PlayProbe::setProvider(this, [this] { return describePlay(); });
     if (script)
         prepareScript(std::move(*script), std::move(name), number);
     else
         prepareScript(number);
 
     int* flags = getUFlag();
-    msg_.prepare(flags, 48, 5, 206, 212, 50, layer, kFont, kFontSize, 1.0f, textSpeed_);
+    constexpr MessageGeometry window = MessageLayout::kStage;
+    msg_.prepare(flags, window.columns, window.rows, window.x, window.y, window.z, layer, window.font,
+                 window.fontSize, window.reducedScale, textSpeed_);
     select3_.prepare(flags, 206, 212, 41, layer, kFont, kFontSize);
     cutIn_.prepare(0, 200, 45, layer);
     clue_.prepare(59, 327, 45, 632, 421, layer, kFont, kFontSize);
@@ -88,6 +92,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
 
     previousPhase_ = lastLoggedPhase_ = adv::GamePhase::SCRIPT;
     touchNow_ = touchBefore_ = 0;
+    playerWaitKind_ = 0;
     waitCounter_ = waitMode_ = 0;
     autoPlayCountdown_ = 0;
     resetTextLog();
@@ -129,7 +134,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
         onRelease(setting, [this] { openSettings(); });
     }
     if (engine::Node* prompt = layoutChild("prompt")) prompt->setVisible(false);
-    showNameCard();
+    showPlateCards();
 
     namePlate_ = makePlate(layer);
     if (namePlate_) namePlate_->setPosition(visibleOrigin() + engine::Vec2(155, 539));

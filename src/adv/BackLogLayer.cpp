@@ -64,6 +64,7 @@ bool BackLogLayer::init() {
 
     closeButton = engine::ui::Button::create(kCloseNormal, kClosePressed);
     if (!closeButton) return false;
+    closeButton->setName("bt_close");
     const engine::Size button = closeButton->getContentSize();
     // Inside the panel's top-right corner.
     closeButton->setPosition(visible.width - (visible.width - kPanelWidth) / 2 - button.width / 2,

@@ -40,7 +40,10 @@ public:
     static constexpr engine::Color4B kTextColour{255, 85, 116, 255};
     static constexpr std::uint8_t kDimAlpha = 128;
     static constexpr const char* kFont = "fonts/Hannari.ttf";
-    static constexpr int kFontSize = 26;
+    /// A full line of the message window (48 columns: 24 double-byte characters)
+    /// is 24 x 21 = 504 points: it shows whole in the panel, clear of the scroll
+    /// bar's knob along its right edge (26 points would make it 624).
+    static constexpr int kFontSize = 21;
     static constexpr int kColumns = 48;
     static constexpr const char* kCloseNormal = "images/Main/bt_close.png";
     static constexpr const char* kClosePressed = "images/Main/bt_close_on.png";

@@ -120,15 +120,7 @@ void MoAdvScene::startChapter() {
     cover_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, visible.width, visible.height);
     cover_->setPosition(origin);
     addChild(cover_, coverZOrder_);
-    continue_ = MoGlobalData::getUseSaveData();
-    const int r = AdvGame::checkSnapshot();
-    MoGlobalData::setMaxClearedChapterNo(r >> 16);
-    if (state_ == kFirstStart && continue_) {
-        if ((r & 0xFFFF) != 0)
-            MoGlobalData::setScriptIndex(r & 0xFFFF);
-        else
-            continue_ = false;
-    }
+    continue_ = AdvGame::takeChapterWord(state_ == kFirstStart, MoGlobalData::getUseSaveData());
     MK_LOG("script_index = %d, story_no = %d", MoGlobalData::getScriptIndex(), MoGlobalData::getStoryNo());
     state_ = kStart;
 }

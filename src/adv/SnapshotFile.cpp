@@ -1,5 +1,7 @@
 #include "adv/SnapshotFile.h"
 
+#include "app/MoGlobalData.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -156,6 +158,27 @@ bool peekSnapshotHeader(const std::vector<unsigned char>& bytes, std::int32_t* s
     if (storyNo) *storyNo = story;
     if (chapterWord) *chapterWord = word;
     return true;
+}
+
+std::optional<SnapshotHeader> readSnapshotHeader(const std::vector<unsigned char>& bytes, SnapshotError* error) {
+    SnapshotHeader header;
+    auto refuse = [&](std::size_t offset, std::string what) -> std::optional<SnapshotHeader> {
+        if (error) *error = {offset, std::move(what)};
+        return std::nullopt;
+    };
+    if (!peekSnapshotHeader(bytes, &header.storyNo, &header.chapterWord))
+        return refuse(bytes.size(), "the file ends within its header");
+    const int chapter = Snapshot::chapterOf(header.chapterWord);
+    const int cleared = Snapshot::maxClearedOf(header.chapterWord);
+    if (!isChapter(chapter))
+        return refuse(Snapshot::kChapterWordOffset,
+                      "chapter " + std::to_string(chapter) + ", where the chapters are " +
+                          std::to_string(kFirstChapter) + " to " + std::to_string(kLastChapter));
+    if (cleared < 0 || cleared > kLastChapter)
+        return refuse(Snapshot::kChapterWordOffset,
+                      "highest cleared chapter " + std::to_string(cleared) + ", where it is 0 to " +
+                          std::to_string(kLastChapter));
+    return header;
 }
 
 }  // namespace adv

@@ -71,4 +71,16 @@ std::optional<Snapshot> decodeSnapshot(const std::vector<unsigned char>& bytes, 
 /// False when the file is shorter than eight bytes.
 bool peekSnapshotHeader(const std::vector<unsigned char>& bytes, std::int32_t* storyNo, std::uint32_t* chapterWord);
 
+struct SnapshotHeader {
+    std::int32_t storyNo = 0;
+    std::uint32_t chapterWord = 0;
+};
+
+/// The header as the game may use it: both words there, the chapter one of a
+/// story's (1 to 4) and the highest cleared chapter 0 to 4. Nothing, with the
+/// reason in `error`, for a header no save point can have written. The story
+/// number is the caller's to compare.
+std::optional<SnapshotHeader> readSnapshotHeader(const std::vector<unsigned char>& bytes,
+                                                 SnapshotError* error = nullptr);
+
 }  // namespace adv

@@ -31,6 +31,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (const std::string& folder : {platform::MoNativeBridge::getUserDataFilePath(),
                                       platform::MoNativeBridge::getCachePath()})
         if (!files->isDirectoryExist(folder)) files->createDirectory(folder);
+    // What a crash cut short in the middle of a save (or of the settings) is never read.
+    for (const std::string& folder : {files->getWritablePath(), platform::MoNativeBridge::getUserDataFilePath()})
+        files->removeLeftoverTemporaries(folder);
 
     MoGlobalData::setUid(MoSettings::getUid());
     MoGlobalData::setDataVersion(MoSettings::getDataVersion());

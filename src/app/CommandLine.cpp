@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "app/MoGlobalData.h"
 #include "engine/base/Clock.h"
 
 #include <array>
 #include <charconv>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -37,7 +39,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 18> kOptions = {{
+constexpr std::array<OptionSpec, 21> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -60,7 +62,7 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
          o.frames = *n;
          return "";
      }},
-    {"--log", Value::Required, "FILE", "write the whole diagnostic log, every script instruction included, to FILE ('-' for standard output; without it only warnings and errors go to stderr)",
+    {"--log", Value::Required, "FILE", "write the whole diagnostic log, every script instruction included, to FILE, replacing what it held ('-' for standard output; without it only warnings and errors go to stderr)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.log = v;
          return "";
@@ -83,7 +85,7 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
          o.time = std::string(v);
          return "";
      }},
-    {"--input", Value::Required, "FILE", "scripted input, one event a line",
+    {"--input", Value::Required, "FILE", "scripted input, one event a line: FRAME EVENT, or wait[+N] EVENT (N frames into the game's next wait for the player) or +N EVENT (N frames after the line before)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.input = v;
          return "";
@@ -95,21 +97,23 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
          o.scene = *n;
          return "";
      }},
-    {"--story", Value::Required, "S", "the story handed to the scene (default: the --scene phase when it is a story)",
+    {"--story", Value::Required, "S", "the story (9, 17 or 20) handed to the --scene (default: its phase when it is a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a story number");
+         if (!isStory(*n)) return "the stories are 9, 17 and 20";
          o.story = *n;
          return "";
      }},
-    {"--chapter", Value::Required, "C", "the chapter (1..4) handed to the scene (default 1 for a story)",
+    {"--chapter", Value::Required, "C", "the chapter (1 to 4) handed to the --scene (default 1 for a story)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<int>(v);
          if (!n) return needNumber("a chapter number");
+         if (!isChapter(*n)) return "the chapters are 1 to 4";
          o.chapter = *n;
          return "";
      }},
-    {"--continue", Value::None, "", "continue the story from its save snapshot (its chapter and save point)",
+    {"--continue", Value::None, "", "the --scene continues the story from its save snapshot (its chapter and save point)",
      [](Options& o, std::string_view, bool) -> std::string {
          o.continueStory = true;
          return "";
@@ -121,6 +125,21 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
          auto n = parseNumber<std::uint32_t>(v);
          if (!n) return needNumber("a seed from 0 to 4294967295");
          o.autopilotSeed = *n;
+         return "";
+     }},
+    {"--shots", Value::Required, "DIR", "with --autopilot: save a picture of every tenth page and of each menu into DIR",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.shots = std::string(v);
+         return "";
+     }},
+    {"--record", Value::Required, "FILE", "write the play record: scenes, chapters, phases, pages, the autopilot's picks and every 300th frame's pixel hash, a line each",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.record = std::string(v);
+         return "";
+     }},
+    {"--record-frames", Value::Required, "DIR", "with --record, also save each hashed frame as DIR/FRAME.png",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.recordFrames = std::string(v);
          return "";
      }},
     {"--stats-every", Value::Required, "N", "every N frames, log the resident memory and the longest frame of those N (wall and CPU time)",
@@ -154,6 +173,19 @@ constexpr bool namesAreUnique() {
     return true;
 }
 static_assert(namesAreUnique(), "every option is one row");
+static_assert(kStories.size() == 3 && kStories[0] == 9 && kStories[1] == 17 && kStories[2] == 20 &&
+                  kFirstChapter == 1 && kLastChapter == 4,
+              "the texts above name the stories and chapters");
+
+/// What the first scene is handed means nothing without --scene: the game
+/// then starts on the logo, as a player's does.
+std::string needsScene(const Options& o) {
+    if (o.scene) return "";
+    for (const auto& [given, name] : {std::pair{o.story.has_value(), "--story"}, std::pair{o.chapter.has_value(), "--chapter"},
+                                      std::pair{o.continueStory, "--continue"}})
+        if (given) return std::string(name) + " needs --scene: it is what the first scene is handed";
+    return "";
+}
 
 const OptionSpec* find(std::string_view name) {
     for (const auto& option : kOptions)
@@ -211,6 +243,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
             return result;
         }
     }
+    result.error = needsScene(result.options);
     return result;
 }
 

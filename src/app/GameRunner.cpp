@@ -1,10 +1,13 @@
 #include "app/GameRunner.h"
 
 #include "app/AppDelegate.h"
+#include "app/Autopilot.h"
+#include "app/PlayRecord.h"
 #include "app/MoGlobalData.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
+#include "engine/render/RenderContext.h"
 #include "engine/io/FileUtils.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/base/Log.h"
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <system_error>
 
 namespace {
@@ -34,11 +38,23 @@ void installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A file-size limit (a quota) must fail a write, which the writer handles,
+    // rather than end the game in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool isFolder(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
+}
+
+// Only the build makes the chapter scripts: a folder without this one is the
+// unbuilt source, or no assets at all, and would play black screens.
+constexpr const char* kBuiltAssetsMark = "Assets/c009/scripts/1.bin";
+
+bool hasBuiltAssets(const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(folder) / kBuiltAssetsMark, ec);
 }
 
 }  // namespace
@@ -61,8 +77,10 @@ std::string GameRunner::defaultAssetsFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "assets";
-        if (isFolder(beside.string())) return beside.string();
+        // In the build tree the assets stand beside the program; installed, under PREFIX/share.
+        const std::filesystem::path bin = exe.parent_path();
+        for (const auto& candidate : {bin / "assets", bin.parent_path() / "share" / "mirokan"})
+            if (isFolder(candidate.string())) return candidate.string();
     }
     return "assets";
 }
@@ -86,6 +104,14 @@ std::string GameRunner::configure() {
     auto* files = engine::FileUtils::getInstance();
     const std::string assets = o.assets.empty() ? defaultAssetsFolder() : o.assets;
     if (!o.assets.empty() && !isFolder(assets)) return "--assets: '" + assets + "' is not a folder";
+    if (!hasBuiltAssets(assets)) {
+        const std::string built = defaultAssetsFolder();
+        const std::string where = hasBuiltAssets(built) && built != assets
+                                      ? "the built assets are in '" + built + "'"
+                                      : "the build makes them in build/assets (scripts/run.sh builds and runs the game)";
+        const std::string what = "'" + assets + "' is not the game's assets: it has no '" + kBuiltAssetsMark + "'; ";
+        return (o.assets.empty() ? "the game's assets are not found: " : "--assets: ") + what + where;
+    }
     files->setResourceRoot(assets);
 
     if (!o.data.empty()) files->setWritablePath(o.data);
@@ -132,7 +158,7 @@ int GameRunner::run() {
         shown->shake(style.frames, style.amplitude);
     });
     installSignalHandlers();
-    applyStartOptions();
+    applyStartOptions(options_);
     AppDelegate::applicationDidFinishLaunching();
     const int status = runFrames(*platform);
     platform::DesktopBridge::setVibrationObserver({});
@@ -149,24 +175,48 @@ int GameRunner::runFrames(engine::Platform& platform) {
     loop.step = stepOneFrame;
     loop.onBackground = AppDelegate::applicationDidEnterBackground;
     loop.onForeground = AppDelegate::applicationWillEnterForeground;
-    return engine::FrameLoop::run(platform, loop);
+    std::optional<PlayRecord> record;
+    if (!options_.record.empty()) {
+        record.emplace(options_.record, options_.recordFrames);
+        loop.afterFrame = [&record](std::uint64_t frame, engine::RenderContext& drawn) {
+            record->afterFrame(frame, drawn);
+        };
+    }
+    std::optional<Autopilot> autopilot;
+    if (options_.autopilot) {
+        // Without a seed of its own it takes the game's, or a fresh one it logs, so any run can be replayed.
+        const std::uint32_t seed = options_.autopilotSeed.value_or(
+            options_.seed.value_or(std::random_device{}()));
+        if (!options_.shots.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(options_.shots, ec);
+        }
+        engine::RenderContext& drawn = platform.context();
+        autopilot.emplace(seed, record ? &*record : nullptr,
+                          [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots);
+        loop.beforeFrame = [&autopilot](std::uint64_t frame) { return autopilot->beforeFrame(frame); };
+    }
+    const int status = engine::FrameLoop::run(platform, loop);
+    if (record && !record->write() && status == 0) return 1;
+    return status;
 }
 
-void GameRunner::applyStartOptions() const {
-    AppDelegate::setFirstScenePhase(options_.scene);
+void GameRunner::applyStartOptions(const Options& options) {
+    AppDelegate::setFirstScenePhase(options.scene);
     // An adventure phase names its story; --story overrides it, and a chapter
     // defaults to the first so that `--scene 9` alone plays something.
-    const int scene = options_.scene.value_or(0);
+    const int scene = options.scene.value_or(0);
     const bool adventure = scene == PHASE_ADV_9 || scene == PHASE_ADV_17 || scene == PHASE_ADV_20;
-    if (options_.story)
-        MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(*options_.story));
+    if (options.story)
+        MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(*options.story));
     else if (adventure)
         MoGlobalData::setStoryNo(static_cast<GlobalDataPhase>(scene));
-    if (options_.chapter)
-        MoGlobalData::setScriptIndex(*options_.chapter);
+    if (options.chapter)
+        MoGlobalData::setScriptIndex(*options.chapter);
     else if (adventure)
         MoGlobalData::setScriptIndex(1);
-    if (options_.continueStory) MoGlobalData::setUseSaveData(true);
+    // Continue from the snapshot only when asked: the flag's launch value is true.
+    if (options.scene) MoGlobalData::setUseSaveData(options.continueStory);
 }
 
 void GameRunner::shutdown() {

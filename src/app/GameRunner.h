@@ -31,14 +31,16 @@ public:
     /// program, else "assets" in the working folder.
     static std::string defaultAssetsFolder();
 
+    /// --scene, --story, --chapter, --continue: what the first scene is handed
+    /// (the first scene's phase and the game state it reads).
+    static void applyStartOptions(const Options& options);
+
 private:
     /// Applies the options to the engine; an error text when one cannot be used.
     std::string configure();
     /// The frame loop's exit status (2 when the input script cannot be read).
     int runFrames(engine::Platform& platform);
     void shutdown();
-    /// --scene, --story, --chapter, --continue: what the first scene is handed.
-    void applyStartOptions() const;
 
     Options options_;
 };

@@ -2,6 +2,7 @@
 // The game state that outlives a scene: the running top-level phase, the story
 // and chapter about to be played, and how far the player has got. Rebuilt on
 // every launch; nothing here is stored.
+#include <array>
 #include <string>
 
 /// The top-level scenes. An adventure phase is also the story's number; a
@@ -20,6 +21,18 @@ enum GlobalDataPhase : int {
 
 static_assert(PHASE_STORY_TITLE_9 == PHASE_ADV_9 + 100 && PHASE_STORY_TITLE_17 == PHASE_ADV_17 + 100 &&
               PHASE_STORY_TITLE_20 == PHASE_ADV_20 + 100);
+
+/// The game's stories (each one's adventure phase) and the chapters each is played as.
+inline constexpr std::array<int, 3> kStories = {PHASE_ADV_9, PHASE_ADV_17, PHASE_ADV_20};
+inline constexpr int kFirstChapter = 1;
+inline constexpr int kLastChapter = 4;
+
+constexpr bool isStory(int number) {
+    for (int story : kStories)
+        if (story == number) return true;
+    return false;
+}
+constexpr bool isChapter(int number) { return number >= kFirstChapter && number <= kLastChapter; }
 
 class MoGlobalData {
 public:

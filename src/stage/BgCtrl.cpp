@@ -83,6 +83,9 @@ void BgCtrl::setImage(int no, int newEffect, int x, int y) {
 
     const std::string file = findBgFile(no);
     if (!engine::FileUtils::getInstance()->isFileExist(file)) {
+        // Kept for finishLoad, which places the picture should it arrive later.
+        pendingX = x;
+        pendingY = y;
         // Nothing fetches missing pictures: the transition runs its frames and ends without
         // one, so that a script waiting for graphics goes on.
         MK_WARN("BgCtrl: background %d not found: \"%s\" nor \"%s\"", no, getBgFileName(no, "jpg").c_str(),

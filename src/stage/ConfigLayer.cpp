@@ -155,13 +155,21 @@ void ConfigLayer::wireSwitch(const SwitchRow& row) {
 void ConfigLayer::wireSlider(const SliderRow& row) {
     engine::ui::Slider* s = slider(row.slider);
     if (!s) return;
-    // Changes are only read when the panel closes.
-    s->addEventListener([](engine::Ref*, engine::ui::Slider::EventType) {});
-    shownPercent[row.setting] = percentOf(opened[row.setting]);
-    s->setPercent(shownPercent[row.setting]);
+    // Changes are only read when the panel closes; a drag after a reset makes the
+    // slider's percent the player's choice again.
+    const Setting setting = row.setting;
+    s->addEventListener([this, setting](engine::Ref*, engine::ui::Slider::EventType type) {
+        if (type == engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED) resetChosen[setting] = false;
+    });
+    shownPercent[setting] = percentOf(opened[setting]);
+    resetChosen[setting] = false;
+    s->setPercent(shownPercent[setting]);
     if (engine::ui::Widget* reset = getWidget(row.reset)) {
         const int percent = row.resetPercent;
-        onRelease(reset, [s, percent] { s->setPercent(percent); });
+        onRelease(reset, [this, s, setting, percent] {
+            s->setPercent(percent);
+            resetChosen[setting] = true;
+        });
     }
 }
 
@@ -199,8 +207,11 @@ std::array<int, ConfigLayer::SETTING_COUNT> ConfigLayer::currentValues() const {
     for (const SliderRow& row : kSliders) {
         // A slider left where it was opened keeps the stored value: percent
         // steps are coarser than 0..255, and an untouched setting must not drift.
+        // A reset is a choice even when its percent is the one shown (130 shows
+        // as 50 %): it stands for the default value.
         engine::ui::Slider* s = slider(row.slider);
-        if (s && s->getPercent() != shownPercent[row.setting]) now[row.setting] = valueOf(s->getPercent());
+        if (s && (s->getPercent() != shownPercent[row.setting] || resetChosen[row.setting]))
+            now[row.setting] = valueOf(s->getPercent());
     }
     return now;
 }

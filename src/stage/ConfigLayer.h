@@ -171,6 +171,7 @@ private:
 
     std::array<int, SETTING_COUNT> opened{};       // the settings as read by disp
     std::array<int, SETTING_COUNT> shownPercent{};  // what each slider was set to by disp
+    std::array<bool, SETTING_COUNT> resetChosen{};  // a reset button was the last change of its slider
     engine::Node* layout = nullptr;                 // child of this layer
     engine::LayerColor* dimmer = nullptr;           // child of this layer
     std::array<engine::ui::Widget*, WIDGET_COUNT> widgets{};  // below layout; not owned

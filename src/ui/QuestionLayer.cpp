@@ -39,13 +39,15 @@ void QuestionLayer::disp(Callback callback_, const std::vector<Row>& rows_) {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     tableView = engine::ui::TableView::create(this, engine::Size(kTableWidth, kTableHeight));
-    tableView->setAnchorPoint(Vec2(0, 0));
-    tableView->setPosition((visible.width - kTableWidth) / 2,
-                           (visible.height - kTableHeight) / 2 + kTableRaise + director->getVisibleOrigin().y);
+    // Anchored at its middle, so that the zoom grows it out of the screen's middle
+    // (and shrinks it back there); its box is the same as placed by its corner.
+    tableView->setAnchorPoint(Vec2(0.5f, 0.5f));
+    tableView->setPosition(visible.width / 2,
+                           visible.height / 2 + kTableRaise + director->getVisibleOrigin().y);
     tableView->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     tableView->setVerticalFillOrder(engine::ui::TableView::VerticalFillOrder::TOP_DOWN);
     tableView->setDelegate(this);
-    addChild(tableView, 1);
+    addChild(tableView, kTableZ);
     tableView->reloadData();
 
     scheduleUpdate();
@@ -68,10 +70,12 @@ engine::ui::TableViewCell* QuestionLayer::tableCellAtIndex(engine::ui::TableView
     // A fresh cell every time: an answer's lines differ from cell to cell.
     engine::ui::TableViewCell* cell = engine::ui::TableViewCell::create();
     if (idx < 0 || static_cast<std::size_t>(idx) >= rows.size()) return cell;
-    engine::Sprite* plate = engine::Sprite::create(kPlate);
-    plate->setPosition(kTableWidth / 2, kCellHeight / 2);
-    plate->setName("bg");
-    cell->addChild(plate);
+    // A plate picture that cannot be read (the sprite logged it) leaves the lines on their own.
+    if (engine::Sprite* plate = engine::Sprite::create(kPlate)) {
+        plate->setPosition(kTableWidth / 2, kCellHeight / 2);
+        plate->setName("bg");
+        cell->addChild(plate);
+    }
     const Row& row = rows[static_cast<std::size_t>(idx)];
     for (std::size_t j = 0; j < row.size(); ++j) {
         engine::Label* line = engine::Label::createWithTTF(row[j], kFont, kFontSize);
@@ -104,7 +108,8 @@ void QuestionLayer::tableCellTouched(engine::ui::TableView*, engine::ui::TableVi
     AudioHelper::getInstance()->playSE(kChoiceSound, 0);
     SelectConfirmDialogLayer* dialog = SelectConfirmDialogLayer::create();
     if (!dialog) return;
-    addChild(dialog, 1);
+    addChild(dialog, kDialogZ);
+    confirming = true;
     std::string item;
     for (const std::string& line : rows[static_cast<std::size_t>(chosenIndex)]) {
         if (!item.empty()) item += "\n";
@@ -112,6 +117,7 @@ void QuestionLayer::tableCellTouched(engine::ui::TableView*, engine::ui::TableVi
     }
     dialog->disp(
         [this](int value) {
+            confirming = false;
             if (value == SelectConfirmDialogLayer::kOk) decide();
         },
         kConfirmCaption, kConfirmText, item.c_str(), SelectConfirmDialogLayer::kOk | SelectConfirmDialogLayer::kCancel);

@@ -25,6 +25,9 @@ public:
     static constexpr int kMinCells = 4;
     /// The table sits this much above the screen's middle.
     static constexpr float kTableRaise = 40;
+    /// Inside the list: the table, the question's caption lines over it (added by
+    /// Select3), and the confirmation over both.
+    static constexpr int kTableZ = 1, kCaptionZ = 2, kDialogZ = 3;
     static constexpr float kStep = 1.0f / 17;  // 17 frames to open and to close
     static constexpr float kZoomSeconds = 0.25f;
     static constexpr const char* kConfirmCaption = "選択肢確認";
@@ -45,6 +48,8 @@ public:
 
     int getState() const { return state; }
     int getChosenIndex() const { return chosenIndex; }
+    /// The confirmation of a tapped answer is open over the list.
+    bool isConfirming() const { return confirming; }
     const std::vector<Row>& getRows() const { return rows; }
     engine::ui::TableView* getTableView() const { return tableView; }
 
@@ -70,4 +75,5 @@ private:
     std::vector<Row> rows;
     Callback callback;
     int chosenIndex = 0;
+    bool confirming = false;
 };

@@ -77,7 +77,7 @@ void Select3::start() {
                            static_cast<float>(originY) -
                                static_cast<float>(i) * (fontConfig.fontSize + kCaptionLeading) - size.height / 2);
         label->setTextColor(engine::Color4B{255, 255, 255, 255});
-        list->addChild(label, 1);
+        list->addChild(label, QuestionLayer::kCaptionZ);  // over the answers
         captionLabels[static_cast<std::size_t>(i)] = label;
     }
     std::vector<QuestionLayer::Row> shown(rows.begin(), rows.end());

@@ -1,6 +1,8 @@
 #include "ui/SelectConfirmDialogLayer.h"
 
+#include "engine/base/PlayerWait.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Director.h"
 #include "engine/nodes/EventDispatcher.h"
@@ -64,11 +66,14 @@ engine::Label* SelectConfirmDialogLayer::makeLabel(const char* text, engine::Col
 
 void SelectConfirmDialogLayer::disp(Callback callback_, const char* caption, const char* text, const char* item,
                                     int mask) {
-    if (layout) return;  // opened once
+    if (layout || result != 0) return;  // opened once
     buttonMask = mask;
     callback = std::move(callback_);
     layout = engine::LayoutReader::createNode(kLayoutFile);
-    if (!layout) layout = engine::Node::create();  // the reader logged why; the dialog still closes on a tap
+    if (!layout) {
+        answerWithoutLayout();
+        return;
+    }
     addChild(layout, 0);
 
     engine::Node* window = layout->findChildByName("window");
@@ -123,6 +128,24 @@ void SelectConfirmDialogLayer::disp(Callback callback_, const char* caption, con
     scheduleUpdate();
 }
 
+int SelectConfirmDialogLayer::confirmingValue(int mask) {
+    if (mask & kOk) return kOk;
+    for (const ButtonRow& row : kButtons)
+        if (mask & row.value) return row.value;
+    return kClose;
+}
+
+void SelectConfirmDialogLayer::answerWithoutLayout() {
+    // Nothing to show and nothing to press: a dialog left open would hold up its
+    // owner for good, so it answers as its confirming button would.
+    result = confirmingValue(buttonMask);
+    state = CLOSING;
+    MK_WARN("SelectConfirmDialogLayer: no layout \"%s\": answered %d at once", kLayoutFile, result);
+    engine::RefPtr<SelectConfirmDialogLayer> keep(this);
+    if (callback) callback(result);
+    removeFromParentAndCleanup(true);
+}
+
 void SelectConfirmDialogLayer::close(int value) {
     if (value == 0 || state != READY || !layout) return;
     result = value;
@@ -137,7 +160,10 @@ void SelectConfirmDialogLayer::close(int value) {
 void SelectConfirmDialogLayer::update(float) {
     if (state == OPENING) {
         progress += step;
-        if (progress >= 1) state = READY;
+        if (progress >= 1) {
+            state = READY;
+            engine::PlayerWait::begin();
+        }
     } else if (state == CLOSING) {
         progress += step;
         if (progress >= 1) {

@@ -41,11 +41,15 @@ public:
     ~SelectConfirmDialogLayer() override;
 
     /// Builds and opens the dialog; the caller has added the layer to its parent.
+    /// Without its layout it logs one line and answers at once with the confirming
+    /// value (OK when offered, else the first button offered) and removes itself.
     void disp(Callback callback, const char* caption, const char* text, const char* item, int buttonMask);
     /// Starts closing with `value`; ignored for 0 and unless ready.
     void close(int value);
     void update(float dt) override;
 
+    /// The value a dialog without its face answers with.
+    static int confirmingValue(int buttonMask);
     int getState() const { return state; }
     int getResult() const { return result; }
     int getButtonMask() const { return buttonMask; }
@@ -59,6 +63,7 @@ protected:
     bool init() override;
 
 private:
+    void answerWithoutLayout();
     engine::Label* makeLabel(const char* text, engine::Color4B colour, engine::Vec2 at, float maxWidth);
 
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;

@@ -149,19 +149,86 @@ TEST_F(AdvGameSnapshotTest, TwoSavePointsInOneFrameAreWrittenInTurnOneFrameApart
     EXPECT_EQ(s->userFlags[0], 1);
 }
 
-TEST_F(AdvGameSnapshotTest, EveryTruncationIsRefusedLeftOnDiskAndOffersNothing) {
+// The chapter word is read from the header alone; the body is refused when it
+// is loaded. A file too short for the header offers nothing.
+TEST_F(AdvGameSnapshotTest, EveryTruncationIsRefusedLeftOnDiskAndKeepsItsChapterWord) {
     load(fivePagesThenSave());
     frame();
     const Bytes whole = readAll(file());
+    const int word = static_cast<int>(wordAt(whole, 4));
     for (std::size_t n = 0; n < whole.size(); n += (n < 1500 ? 1 : 7)) {
-        writeAll(file(), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
-        EXPECT_EQ(AdvGame::checkSnapshot(), 0) << n;
-        EXPECT_EQ(AdvGame::updateSnapshot(), 0) << n;
-        EXPECT_FALSE(game_->loadSnapshot()) << n;
+        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+        writeAll(file(), cut);
+        engine::Log::clearCaptured();
+        if (n < 8) {
+            EXPECT_EQ(AdvGame::checkSnapshot(), 0) << n;
+        } else {
+            EXPECT_EQ(AdvGame::checkSnapshot(), word) << n;
+            EXPECT_EQ(AdvGame::updateSnapshot(), word) << n;
+            EXPECT_FALSE(game_->loadSnapshot()) << n;
+            EXPECT_EQ(flag(0), 0) << n;
+        }
+        EXPECT_EQ(logStartingWith("snapshot: " + file() + " is damaged").size(), 1u) << n;
         EXPECT_FALSE(std::filesystem::exists(file())) << n << ": moved aside";
+        EXPECT_EQ(readAll(file() + ".damaged-1"), cut) << n;
         std::filesystem::remove(file() + ".damaged-1");
     }
-    EXPECT_FALSE(logStartingWith("snapshot: " + file() + " is damaged").empty());
+}
+
+TEST_F(AdvGameSnapshotTest, ContinuingRestoresTheNamePlatesWhereTheyStand) {
+    const std::string script = "NP \"探偵\"\nBP \"夜の港\"\nSAVETAG 3\nWAIT 100, 0\nEND\n";
+    load(script);
+    frame();
+    const engine::Vec2 name = game_->getNamePlate()->getPosition();
+    const engine::Vec2 place = game_->getSecondPlate()->getPosition();
+    load(script);
+    ASSERT_TRUE(game_->loadSnapshot());
+    EXPECT_EQ(game_->getNamePlate()->getString(), "探偵");
+    EXPECT_EQ(game_->getSecondPlate()->getString(), "夜の港");
+    EXPECT_NEAR(game_->getNamePlate()->getPosition().x, name.x, 0.01);
+    EXPECT_NEAR(game_->getNamePlate()->getPosition().y, name.y, 0.01);
+    EXPECT_NEAR(game_->getSecondPlate()->getPosition().x, place.x, 0.01);
+    EXPECT_NEAR(game_->getSecondPlate()->getPosition().y, place.y, 0.01);
+}
+
+// The data folder removed while playing: the next save point makes it again.
+TEST_F(AdvGameSnapshotTest, ASavePointMakesTheDataFolderAgain) {
+    load("SAVETAG 1\nWAIT 2, 0\nSAVETAG 2\nWAIT 100, 0\nEND");
+    frame();
+    const std::filesystem::path folder = std::filesystem::path(file()).parent_path();
+    std::filesystem::remove_all(folder.parent_path());
+    engine::Log::clearCaptured();
+    frame(5);
+    const auto s = adv::decodeSnapshot(readAll(file()));
+    ASSERT_TRUE(s) << "written again";
+    EXPECT_EQ(s->tag, 2);
+    EXPECT_EQ(logStartingWith("snapshot: cannot write").size(), 0u);
+    ASSERT_EQ(logStartingWith("snapshot: ").size(), 1u);
+    EXPECT_NE(logStartingWith("snapshot: ")[0].find("made the folder " + folder.string() + "/ again"), std::string::npos)
+        << logStartingWith("snapshot: ")[0];
+}
+
+// Each failed save says in one line what happened, and only what did.
+TEST_F(AdvGameSnapshotTest, AFailedSaveSaysWhatHappenedInOneLine) {
+    load("SAVETAG 1\nWAIT 100, 0\nEND");
+    const std::filesystem::path folder = std::filesystem::path(file()).parent_path();
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "a file where the folder belongs";
+    engine::Log::clearCaptured();
+    game_->makeSnapshot(1);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_EQ(log()[0].rfind("snapshot: cannot write " + file(), 0), 0u) << log()[0];
+    EXPECT_NE(log()[0].find("nothing is saved"), std::string::npos) << log()[0];
+
+    std::filesystem::remove(folder);
+    game_->makeSnapshot(1);
+    ASSERT_TRUE(std::filesystem::exists(file()));
+    engine::Log::clearCaptured();
+    engine::FileUtils::getInstance()->setWriteFaultForTesting(engine::FileUtils::WriteFault::Write);
+    game_->makeSnapshot(2);
+    engine::FileUtils::getInstance()->setWriteFaultForTesting(engine::FileUtils::WriteFault::None);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_NE(log()[0].find("the previous snapshot is kept"), std::string::npos) << log()[0];
 }
 
 TEST_F(AdvGameSnapshotTest, ACountPastTheEndIsRefusedAndKeptUnderAFreeName) {

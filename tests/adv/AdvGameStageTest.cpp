@@ -12,6 +12,10 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/window/HeadlessSurface.h"
+#include "engine/RenderTestSupport.h"
+#include "platform/MoNativeBridge.h"
+#include "stage/ClueCtrl.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "platform/VibrateManager.h"
@@ -20,6 +24,7 @@
 namespace {
 
 using namespace adv::GamePhase;
+using engine::Rect;
 
 class AdvGameStageTest : public ScriptFixture {
 protected:
@@ -34,6 +39,16 @@ protected:
         }
         ADD_FAILURE() << "never happened within " << limit << " frames";
         return now();
+    }
+    /// Draws the scene; with a name the picture is kept in build/test-artifacts/.
+    engine::SurfacePtr shot(const std::string& name) {
+        engine::HeadlessSurface surface;
+        if (!surface.ok()) return nullptr;
+        auto& ctx = surface.context();
+        ctx.beginFrame({0, 0, 0, 255});
+        scene_->visit(ctx, engine::Affine{}, 255);
+        if (!name.empty()) rendertest::keepArtifact(ctx, name);
+        return ctx.capture();
     }
     void tapButton(const char* name) {
         engine::Node* button = game_->layoutChild(name);
@@ -356,11 +371,155 @@ TEST_F(AdvGameStageTest, BelongingsFromTheCommandMenuShowTheirScreenAndClearTheP
     EXPECT_EQ(game_->stage().characterImages[0], 1);
 }
 
+// Closing the belongings (the script writes 0 to F[201]) fades their screen
+// away: the stage beneath shows again as it was before they opened.
+TEST_F(AdvGameStageTest, WritingZeroToTheBelongingsFlagFadesTheirScreenAway) {
+    load("    SELECT \"?\"\n"
+         "    SELECT_SET 1, open, 0, \"持ち物\"\n"
+         "    SELECT_EXEC\n"
+         "open: SET F[0], 1\n"
+         "    WAIT 40, 0\n"
+         "    SET F[201], 0\n"
+         "    SET F[0], 2\n"
+         "    WAIT 100, 0\n"
+         "    END\n");
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    const auto centre = [&] {
+        auto& ctx = surface.context();
+        ctx.beginFrame({0, 0, 0, 255});
+        scene_->visit(ctx, engine::Affine{}, 255);
+        engine::SurfacePtr shot = ctx.capture();
+        return rendertest::pixelAt(shot.get(), 667, 400);
+    };
+    frame();
+    const engine::PixelRgba before = centre();
+    runToEnd(40);  // answers the menu with its first row
+    frameWhen([&] { return flag(0) == 1; });
+    frame(30);
+    ASSERT_TRUE(game_->isBelongingsOpen());
+    ASSERT_NE(game_->getOverlay(), nullptr);
+    EXPECT_EQ(game_->getOverlay()->getOpacity(), 255);
+    EXPECT_FALSE(rendertest::near(centre(), {before.r, before.g, before.b, 255}, 8)) << "the belongings' screen shows";
+
+    frameWhen([&] { return flag(0) == 2; });
+    EXPECT_FALSE(game_->isBelongingsOpen());
+    EXPECT_EQ(flag(202), 0);
+    EXPECT_FALSE(game_->isNotebookOpen());
+    frame(31);  // half a second of fading out
+    EXPECT_EQ(game_->getOverlay()->getOpacity(), 0);
+    EXPECT_TRUE(rendertest::near(centre(), {before.r, before.g, before.b, 255}, 1)) << "the stage shows as before";
+}
+
+// When the controller a wait is for turns idle (in its update, after the phase
+// was served), the script goes on in the next frame's serve: not a frame later.
+TEST_F(AdvGameStageTest, ACutInOrAClueThatEndsLetsTheScriptGoOnInTheFrameItsWaitEnds) {
+    const std::filesystem::path cutIn = std::filesystem::path(platform::MoNativeBridge::getCachePath()) / "images/cutin/0012.png";
+    std::filesystem::create_directories(cutIn.parent_path());
+    std::filesystem::copy_file(MIROKAN_SOURCE_DIR "/assets/images/Main/adv/saving.png", cutIn,
+                               std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        const char* name;
+        const char* source;
+        int phase;
+        int busyFrames;
+    };
+    const Case cases[] = {{"cut-in", "CUTIN 12\nSET F[0], 1\nEND", CUTIN, 94},
+                          {"clue", "SET F[0], 1\nEND", CLUE, ClueCtrl::kFrames}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_->clearUFlag();
+        load(c.source);
+        const auto busy = [&] { return c.phase == CUTIN ? game_->cutIn().isBusy() : game_->clueCtrl().isBusy(); };
+        if (c.phase == CLUE) {
+            game_->clueCtrl().start(1);
+            game_->pushGamePhase(CLUE);
+        }
+        frame();
+        ASSERT_EQ(game_->getGamePhase(), c.phase);
+        int frames = 1;
+        while (busy() && frames < 200) {
+            EXPECT_EQ(flag(0), 0) << "frame " << frames;
+            frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.busyFrames) << "busy through these frames";
+        EXPECT_EQ(flag(0), 0);
+        frame();
+        EXPECT_EQ(flag(0), 1) << "the script goes on in the frame the wait ends";
+    }
+}
+
+// The place plate (BP) is black: its own card keeps it readable on a night
+// background, shown while the plate has a text.
+TEST_F(AdvGameStageTest, ThePlacePlateReadsOnItsCardOverANightBackground) {
+    load("MSGWIN -1\nBP \"港の倉庫\"\nWAIT 10, 0\nBP \"\"\nWAIT 100, 0\nEND");
+    stage_->addChild(engine::LayerColor::create(engine::Color4B{14, 19, 33, 255}), 30);
+    frame();
+    engine::Node* card = game_->layoutChild("place_box");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_FALSE(game_->layoutChild("name_box")->isVisible()) << "no name: no name card";
+    engine::SurfacePtr picture = shot("AdvScene.place_plate");
+    ASSERT_TRUE(picture);
+    // The plate's text (top left (15, 554), four characters of 40 points): dark
+    // letters on a light card.
+    const Rect text(15, 514, 160, 40);
+    const int ink = rendertest::countPixels(picture.get(), text, [](engine::PixelRgba p) { return p.r + p.g + p.b < 120; });
+    const int paper = rendertest::countPixels(picture.get(), text, [](engine::PixelRgba p) { return p.r > 190 && p.g > 190 && p.b > 190; });
+    EXPECT_GT(ink, 400) << "the letters";
+    EXPECT_GT(paper, 2000) << "the card behind them";
+    frameWhen([&] { return game_->getSecondPlate()->getString().empty(); });
+    EXPECT_FALSE(card->isVisible()) << "no place: no card";
+}
+
+// A save point right before a command menu: the saving mark fades in while the
+// menu slides in, and no row covers it.
+TEST_F(AdvGameStageTest, TheSavingMarkShowsWholeBesideACommandMenuOpenedRightAfterTheSavePoint) {
+    load("    SAVETAG 7\n"
+         "    SELECT \"どうする？\"\n"
+         "    SELECT_SET 1, done, 0, \"見る\"\n"
+         "    SELECT_SET 1, done, 0, \"話す\"\n"
+         "    SELECT_SET 1, done, 0, \"移動\"\n"
+         "    SELECT_EXEC\n"
+         "done: END\n");
+    stage_->addChild(engine::LayerColor::create(engine::Color4B{60, 64, 80, 255}), 30);
+    frame(30);
+    ASSERT_EQ(game_->getGamePhase(), SELECT);
+    engine::Node* saving = game_->layoutChild("saving");
+    ASSERT_NE(saving, nullptr);
+    ASSERT_GT(saving->getOpacity(), 240);
+    ASSERT_NE(game_->commandMenu().getLayout(), nullptr);
+    engine::SurfacePtr both = shot("AdvScene.saving_menu");
+    ASSERT_TRUE(both);
+    const Rect mark = saving->getBoundingBox();
+    // Without the menu the mark's place looks the same: nothing of the menu is on it.
+    game_->commandMenu().getLayout()->setVisible(false);
+    game_->commandMenu().getOverlayLayout()->setVisible(false);
+    engine::SurfacePtr markOnly = shot("");
+    game_->commandMenu().getLayout()->setVisible(true);
+    game_->commandMenu().getOverlayLayout()->setVisible(true);
+    saving->setVisible(false);
+    engine::SurfacePtr menuOnly = shot("");
+    int covered = 0, drawn = 0;
+    for (float y = mark.minY() + 0.5f; y < mark.maxY(); y += 1)
+        for (float x = mark.minX() + 0.5f; x < mark.maxX(); x += 1) {
+            const engine::PixelRgba a = rendertest::pixelAt(both.get(), x, y);
+            const engine::PixelRgba b = rendertest::pixelAt(markOnly.get(), x, y);
+            if (!rendertest::near(a, {b.r, b.g, b.b, b.a}, 2)) ++covered;
+            const engine::PixelRgba c = rendertest::pixelAt(menuOnly.get(), x, y);
+            if (!rendertest::near(a, {c.r, c.g, c.b, c.a}, 8)) ++drawn;
+        }
+    EXPECT_EQ(covered, 0) << "pixels of the mark covered by the menu";
+    EXPECT_GT(drawn, static_cast<int>(mark.size.width * mark.size.height) / 2) << "the mark shows";
+}
+
 TEST_F(AdvGameStageTest, SaveTagShowsTheIndicatorAndWritesTheSnapshot) {
+    MoGlobalData::setScriptIndex(2);  // a chapter the stories have: the file's word names it
     load("SAVETAG 7\nSAVETAG 30000\nWAIT 100, 0\nEND");
     frame();
     EXPECT_TRUE(std::filesystem::exists(AdvGame::snapshotPath()));
-    EXPECT_EQ(AdvGame::checkSnapshot() & 0xFFFF, MoGlobalData::getScriptIndex() & 0xFFFF);
+    EXPECT_EQ(AdvGame::checkSnapshot() & 0xFFFF, 2);
     frame(30);
     EXPECT_GT(game_->layoutChild("saving")->getOpacity(), 200) << "the indicator fades in over half a second";
     frame(31);

@@ -1,5 +1,6 @@
 #include "adv/BackLogLayer.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,15 +209,69 @@ TEST_F(BackLogLayerTest, ColourSequencesKeepTheirColourOtherTextIsPink) {
     EXPECT_EQ(r.getLabel(0, 0)->getTextColor(), pink);
     EXPECT_EQ(r.getLabel(0, 2)->getTextColor(), (engine::Color4B{102, 204, 255, 255}));
     EXPECT_EQ(r.getLabel(0, 4)->getTextColor(), pink);
-    EXPECT_FLOAT_EQ(r.getLabel(0, 0)->getFontSize(), 26);
+    EXPECT_FLOAT_EQ(r.getLabel(0, 0)->getFontSize(), 21);
     EXPECT_EQ(r.getLabel(0, 0)->getParent(), backLog->getContainer());
 }
 
+// The longest lines the message window types (its 48 columns: 24 double-byte
+// characters) show whole in the panel, left of the scroll bar's knob.
+TEST_F(BackLogLayerTest, AFullLineOfTheMessageWindowShowsWholeInThePanel) {
+    const std::vector<std::string> lines = {
+        "一二三四五六七八九十一二三四五六七八九十一二三四",
+        "「二〇一六年、%C3港の倉庫%Cで見つかった手紙には……」",
+        "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸ",
+        "午前5時6分、12号室の扉が開いていた。――誰が？",
+    };
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::string> entry;
+        for (const std::string& line : lines) entry.push_back(sjis(line));
+        page(entry);
+    }
+    openFully();
+    ASSERT_NE(backLog->getScrollBar(), nullptr);
+    ASSERT_TRUE(backLog->getScrollBar()->isVisible()) << "the log is taller than the panel";
+    // The panel spans x 389.5 .. 944.5 on the screen; the knob runs down its right edge.
+    const float panelLeft = 389.5f, textRight = 944.5f - ScrollBarView::kKnobWidth;
+    for (int k = 0; k < static_cast<int>(lines.size()); ++k) {
+        const MsgCtrl& r = backLog->getRenderer(k);
+        float right = 0;
+        int shown = 0;
+        for (int p = 0; p < BackLogLayer::kColumns; ++p) {
+            engine::Label* label = r.getLabel(0, p);
+            if (!label || !label->isVisible()) continue;
+            ++shown;
+            const engine::Size size = label->getContentSize();
+            right = std::max(right, label->convertToWorldSpace(Vec2(size.width, 0)).x);
+            EXPECT_GE(label->convertToWorldSpace(Vec2(0, 0)).x, panelLeft) << k;
+        }
+        EXPECT_GE(shown, 20) << k;
+        EXPECT_LE(right, textRight) << "line " << k << " ends at " << right;
+    }
+
+    // As a player sees it: the newest line's last characters are drawn, and
+    // nothing of the text lies under the knob.
+    engine::HeadlessSurface surface;
+    ASSERT_TRUE(surface.ok());
+    auto& ctx = surface.context();
+    ctx.beginFrame({0, 0, 0, 255});
+    scene->visit(ctx, engine::Affine{}, 255);
+    rendertest::keepArtifact(ctx, "backlog_full_lines");
+    engine::SurfacePtr frame = ctx.capture();
+    ASSERT_TRUE(frame);
+    const auto pinkish = [](engine::PixelRgba p) { return p.r > 150 && p.g < 120 && p.b > 60 && p.b < 160; };
+    // The bottom four lines: the panel's bottom is at screen y 127.
+    const engine::Rect ends(panelLeft + 470, 127, 40, 4 * 28);
+    const engine::Rect underKnob(textRight, 127, 944.5f - textRight, 4 * 28);
+    EXPECT_GT(rendertest::countPixels(frame.get(), ends, pinkish), 100) << "the ends of the lines are drawn";
+    EXPECT_EQ(rendertest::countPixels(frame.get(), underKnob, pinkish), 0) << "no text under the knob";
+}
+
 TEST_F(BackLogLayerTest, OpensInSeventeenFramesAndClosesInSeventeen) {
+    constexpr int kFrames = 17;  // the game's number, not the class's constant
     page({"line"});
     backLog->show(&game);
     EXPECT_FLOAT_EQ(backLog->getScrollView()->getScale(), 0);
-    step(BackLogLayer::kOpenFrames - 1);
+    step(kFrames - 1);
     EXPECT_EQ(backLog->getState(), BackLogLayer::OPENING);
     EXPECT_FALSE(backLog->getCloseMenu()->isVisible());
     EXPECT_EQ(backLog->getScrollBar(), nullptr);
@@ -233,7 +288,7 @@ TEST_F(BackLogLayerTest, OpensInSeventeenFramesAndClosesInSeventeen) {
     EXPECT_FALSE(backLog->getCloseMenu()->isVisible());
     EXPECT_FALSE(backLog->getTouchListener()->isEnabled());
     EXPECT_FALSE(backLog->getScrollBar()->getKnob()->isVisible());
-    step(BackLogLayer::kOpenFrames - 2);  // the tap's frame was the first
+    step(kFrames - 2);  // the tap's frame was the first
     EXPECT_TRUE(backLog->isActive());
     EXPECT_NE(backLog->getScrollView(), nullptr);
     step();

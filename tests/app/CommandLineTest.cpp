@@ -49,6 +49,10 @@ TEST(CommandLine, DefaultsAndOptionalValues) {
     r = parse({"--frames", "5", "--frames", "7"});  // the last one counts
     EXPECT_EQ(r.options.frames, 7u);
     EXPECT_TRUE(parse({"--scene", "-1"}).ok());
+    for (const char* story : {"9", "17", "20"})
+        for (const char* chapter : {"1", "4"})
+            EXPECT_TRUE(parse({"--scene", story, "--story", story, "--chapter", chapter, "--continue"}).ok())
+                << story << " " << chapter;
     EXPECT_TRUE(parse({"-h"}).options.help);
 }
 
@@ -77,6 +81,15 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {{"--story", "9", "--chapter", "one"}, "for --chapter"},
         {{"--stats-every", "0"}, "bad value '0' for --stats-every"},
         {{"--stats-every", "-5"}, "for --stats-every"},
+        // Only the game's stories and chapters play anything.
+        {{"--scene", "9", "--story", "99"}, "bad value '99' for --story: the stories are 9, 17 and 20"},
+        {{"--scene", "9", "--story", "0"}, "bad value '0' for --story"},
+        {{"--scene", "9", "--chapter", "7"}, "bad value '7' for --chapter: the chapters are 1 to 4"},
+        {{"--scene", "9", "--chapter", "0"}, "bad value '0' for --chapter"},
+        // What the first scene is handed means nothing without one.
+        {{"--story", "9"}, "--story needs --scene"},
+        {{"--chapter", "2"}, "--chapter needs --scene"},
+        {{"--continue"}, "--continue needs --scene"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);

@@ -42,6 +42,8 @@ TEST(GameExecutable, BadValuesExitTwo) {
         {"--headless", "--frames", "1", "--assets", folder / "missing"},
         {"--headless", "--frames", "1", "--data", folder / "not-a-folder/data"},
         {"--headless", "--frames", "1", "--log", folder / "no/such/folder/log.txt"},
+        {"--headless", "--frames", "1", "--scene", "9", "--story", "99"},
+        {"--headless", "--frames", "1", "--continue"},
     };
     for (const auto& args : cases) {
         GameRun r = runGame(args, folder);
@@ -66,11 +68,13 @@ TEST(GameExecutable, HeadlessFramesExitZeroAndCreateTheDataFolder) {
 
 TEST(GameExecutable, LogToAFile) {
     TempFolder folder("exe-logfile");
+    folder.write("log.txt", "a line of an earlier run\n");
     GameRun r = runGame({"--headless", "--frames", "3", "--assets", kAssets, "--data", folder / "d", "--log",
                      folder / "log.txt", "--seed", "1", "--time", "2026-12-23 09:00:00"},
                     folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(TempFolder::read(folder / "log.txt").find("mirokan"), std::string::npos);
+    EXPECT_EQ(TempFolder::read(folder / "log.txt").find("earlier run"), std::string::npos) << "--log replaces the file";
     EXPECT_EQ(r.err, "");
 }
 
@@ -107,4 +111,23 @@ TEST(GameExecutable, HelpAndVersion) {
     GameRun version = runGame({"--version"}, folder);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("mirokan ") + MIROKAN_VERSION + "\n");
+}
+
+// A folder that is not the built assets (the repository's unbuilt one, a system
+// folder, an empty one) would play black screens: it is refused at once.
+TEST(GameExecutable, AFolderThatIsNotTheGamesAssetsIsRefused) {
+    TempFolder folder("exe-not-assets");
+    std::filesystem::create_directories(folder / "empty");
+    for (const std::string& assets : {std::string(MIROKAN_SOURCE_DIR) + "/assets", std::string("/usr/share"),
+                                      folder / "empty"}) {
+        GameRun r = runGame({"--headless", "--frames", "30", "--scene", "9", "--assets", assets, "--data",
+                             folder / "data"},
+                            folder);
+        EXPECT_EQ(r.exitCode, 2) << assets;
+        EXPECT_NE(r.err.find("mirokan: --assets: '" + assets + "' is not the game's assets"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("'Assets/c009/scripts/1.bin'"), std::string::npos) << "names what it lacks: " << r.err;
+        EXPECT_NE(r.err.find(kAssets), std::string::npos) << "says where the built assets are: " << r.err;
+        EXPECT_EQ(r.err.find("not found"), std::string::npos) << r.err;
+    }
 }

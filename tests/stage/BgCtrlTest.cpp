@@ -374,6 +374,18 @@ TEST_F(BgCtrlTest, AWaitingPictureIsTakenFromTheCacheFolder) {
     EXPECT_EQ(layer->getChildrenCount(), 1u);
 }
 
+// The offsets of the setImage that waited are where the late picture goes.
+TEST_F(BgCtrlTest, AWaitingPictureIsPlacedWithTheOffsetsItWasAskedFor) {
+    showFirst();
+    bg.setImage(6, 0, 120, -45);
+    bg.startLoad();
+    flatPicture("Assets/c009/images/bg/bg06.png", 1334, 750, {0, 90, 90, 255}, true);
+    bg.finishLoad();
+    ASSERT_NE(bg.getSprite(), nullptr);
+    EXPECT_EQ(bg.getSprite()->getPosition(), bg.placement(120, -45));
+    EXPECT_EQ(bg.getSprite()->getPosition(), engine::Vec2(667 - 120, 375 - 45));
+}
+
 // The next transition ends the running one first: no old picture or strip is left behind.
 TEST_F(BgCtrlTest, ANewTransitionFinishesTheRunningOneAtOnce) {
     struct Case {

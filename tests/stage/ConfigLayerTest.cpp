@@ -235,6 +235,38 @@ TEST_F(ConfigLayerTest, SlidersShowTheStoredValuesAndResetToFullOpacityAndHalfSp
     EXPECT_EQ(MoSettings::getTextSpeed(), 128);
 }
 
+// A stored value whose percent is already the reset percent (130 shows as 50 %,
+// 254 as 99 % and 253 as 99 %, 255 as 100 %): reset still stands for the default.
+TEST_F(ConfigLayerTest, ResetWritesTheDefaultWheneverTheStoredValueDiffersFromIt) {
+    struct Case {
+        int window, speed;
+        bool dragAfterReset;  // the speed slider moved to 20 % by hand after its reset
+        Reports expected;
+        int storedSpeed;
+    };
+    const Case cases[] = {
+        {255, 130, false, {{ConfigLayer::TEXT_SPEED, 128}, {ConfigLayer::CLOSE, 0}}, 128},
+        {254, 129, false, {{ConfigLayer::TEXT_WINDOW, 255}, {ConfigLayer::TEXT_SPEED, 128}, {ConfigLayer::CLOSE, 0}}, 128},
+        {255, 128, false, {{ConfigLayer::CLOSE, 0}}, 128},
+        {255, 130, true, {{ConfigLayer::TEXT_SPEED, 51}, {ConfigLayer::CLOSE, 0}}, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window << " " << c.speed << (c.dragAfterReset ? " drag" : ""));
+        MoSettings::setTextWindow(c.window);
+        MoSettings::setTextSpeed(c.speed);
+        reports.clear();
+        openIdle();
+        ASSERT_EQ(slider(ConfigLayer::SLIDER_SPEED)->getPercent(), 50);
+        tapWidget(ConfigLayer::BT_RESET_MSGWND);
+        tapWidget(ConfigLayer::BT_RESET_SPEED);
+        if (c.dragAfterReset) tapSliderAt(ConfigLayer::SLIDER_SPEED, 20);
+        closeWithOk();
+        EXPECT_EQ(reports, c.expected);
+        EXPECT_EQ(MoSettings::getTextWindow(), 255);
+        EXPECT_EQ(MoSettings::getTextSpeed(), c.storedSpeed);
+    }
+}
+
 TEST_F(ConfigLayerTest, MovingTheOpacitySliderTo19PercentStores48) {
     openIdle();
     EXPECT_EQ(slider(ConfigLayer::SLIDER_MSGWND)->getPercent(), 100);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a child process, the way scripts and CI run ours: no shell,
 // arguments passed as they are, standard output and error kept in files.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,10 @@ struct ProcessRun {
 /// are read back. With a working folder, the program starts in it.
 ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& captureDir,
                       const std::string& workingDir = "");
+
+/// The same with the child's file-size limit (RLIMIT_FSIZE) set to `bytes`, as a
+/// full quota would set it. Its standard output and error, together in `out`, are
+/// read through a pipe, which the limit does not cut.
+ProcessRun runProcessWithFileSizeLimit(const std::vector<std::string>& argv, std::uint64_t bytes);
 
 }  // namespace testing_support

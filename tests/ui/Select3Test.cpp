@@ -1,9 +1,14 @@
 #include "ui/Select3.h"
 
 #include <array>
+#include <filesystem>
 
 #include "MenuFixture.h"
 #include "engine/RenderTestSupport.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/render/FontLookup.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Sprite.h"
@@ -245,6 +250,86 @@ TEST_F(Select3Test, ScreenshotsOfTheQuestionListAndTheConfirmation) {
               100);
 }
 
+// Four answers fill the table down over the caption lines' place: the captions
+// are drawn over the answer plates, and the confirmation over both.
+TEST_F(Select3Test, CaptionLinesAreDrawnOverFourAnswers) {
+    stage->addChild(engine::LayerColor::create(engine::Color4B{52, 58, 70, 255}), -2);
+    question.clear();
+    const char* captions[] = {"犯人は誰だと思う？", "よく考えて答えろ", "間違えれば後はない", "最後の質問だ"};
+    for (int i = 0; i < 4; ++i) question.setCaption(i, sjis(captions[i]));
+    question.setItem(10, lines({"執事"}));
+    question.setItem(20, lines({"庭師"}));
+    question.setItem(30, lines({"料理人"}));
+    question.setItem(40, lines({"運転手"}));
+    QuestionLayer* list = openList();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(question.getCaptionLabel(i)->getLocalZOrder(), list->getTableView()->getLocalZOrder()) << i;
+    engine::SurfacePtr frame = shot("menu_question_captions");
+    ASSERT_TRUE(frame);
+    const auto white = [](engine::PixelRgba p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+    const auto navy = [](engine::PixelRgba p) { return p.r < 60 && p.b > 50; };
+    for (int i = 0; i < 4; ++i) {
+        // Each caption's part over the table (x from 324), where the bottom cell's plate lies.
+        const float top = 212 - 42.0f * static_cast<float>(i);
+        const engine::Rect over(330, top - 40, 110, 40);
+        EXPECT_GT(rendertest::countPixels(frame.get(), over, navy), 200) << "caption " << i << " lies on a plate";
+        EXPECT_GT(rendertest::countPixels(frame.get(), over, white), 150) << "caption " << i << " shows";
+    }
+
+    tap(cellAt(3));
+    step(kDialogOpenFrames);
+    SelectConfirmDialogLayer* dialog = dialogOf(list);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->getLocalZOrder(), question.getCaptionLabel(0)->getLocalZOrder()) << "the dialog covers the captions";
+}
+
+// The list grows out of the middle of the screen and shrinks back into it; its
+// box, once open, is the one the corner placement gives (324, 55, 686 x 720).
+TEST_F(Select3Test, TheListZoomsInAndOutAroundTheMiddleOfTheScreen) {
+    stage->addChild(engine::LayerColor::create(engine::Color4B{52, 58, 70, 255}), -2);
+    const auto worldBox = [](engine::Node* n) {
+        const engine::Size s = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace(Vec2(0, 0)), b = n->convertToWorldSpace(Vec2(s.width, s.height));
+        return engine::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const Vec2 middle(667, 415);
+    offerThree();
+    question.start();
+    QuestionLayer* list = question.getQuestionLayer();
+    ASSERT_NE(list, nullptr);
+    engine::ui::TableView* table = list->getTableView();
+    step(7);
+    const float scale = table->getScale();
+    ASSERT_GT(scale, 0.2f);
+    ASSERT_LT(scale, 0.8f);
+    engine::Rect box = worldBox(table);
+    EXPECT_NEAR((box.minX() + box.maxX()) / 2, middle.x, 0.01) << "opening";
+    EXPECT_NEAR((box.minY() + box.maxY()) / 2, middle.y, 0.01) << "opening";
+    EXPECT_NEAR(box.size.width, 686 * scale, 0.01);
+    engine::SurfacePtr frame = shot("menu_question_zoom");
+    ASSERT_TRUE(frame);
+    // The middle shows the growing plates; the final box's lower-left corner is still the stage.
+    const auto stageColour = [](engine::PixelRgba p) { return rendertest::near(p, {52, 58, 70, 255}, 2); };
+    EXPECT_LT(rendertest::countPixels(frame.get(), engine::Rect(middle.x - 60, middle.y + 40, 120, 30), stageColour),
+              3600 / 2)
+        << "plates at the middle";
+    EXPECT_EQ(rendertest::countPixels(frame.get(), engine::Rect(324, 55, 120, 100), stageColour), 120 * 100)
+        << "nothing at the lower-left corner yet";
+
+    step(kListFrames - 7);
+    EXPECT_EQ(worldBox(table), engine::Rect(324, 55, 686, 720));
+    tap(cellAt(0));
+    step(kDialogOpenFrames);
+    tap(kOk);
+    stepUntil([&] { return list->getState() == QuestionLayer::CLOSING; });
+    step(7);
+    box = worldBox(table);
+    EXPECT_LT(table->getScale(), 0.8f);
+    EXPECT_NEAR((box.minX() + box.maxX()) / 2, middle.x, 0.01) << "closing";
+    EXPECT_NEAR((box.minY() + box.maxY()) / 2, middle.y, 0.01) << "closing";
+}
+
 // The dialog on its own --------------------------------------------------------
 
 class SelectConfirmDialogTest : public menutest::MenuTest {
@@ -303,6 +388,45 @@ TEST_F(SelectConfirmDialogTest, AButtonClosesItAfterSeventeenFramesWithItsValue)
         EXPECT_EQ(results, (std::vector<int>{c.value})) << c.name;
         EXPECT_EQ(dialog->getParent(), nullptr) << c.name;
     }
+}
+
+// Without "images/adv/SelectConfirmDialog.csb" nothing could be pressed: the
+// dialog says so once and confirms, and the question goes on.
+TEST_F(Select3Test, WithoutTheConfirmationLayoutATappedAnswerIsConfirmedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path root = rendertest::tempDir("Select3.NoConfirmationLayout");
+    fs::create_directories(root / "images/adv");
+    for (const char* plate : {QuestionLayer::kPlate, QuestionLayer::kPlatePressed})
+        fs::copy_file(fs::path(MIROKAN_SOURCE_DIR) / "assets" / plate, root / plate,
+                      fs::copy_options::overwrite_existing);
+    engine::FileUtils::getInstance()->setResourceRoot(root.string());
+    engine::LayoutReader::purgeCache();
+    offerThree();
+    QuestionLayer* list = openList();
+    ASSERT_NE(list, nullptr);
+    engine::Log::clearCaptured();
+    tap(cellAt(1));
+    EXPECT_EQ(dialogOf(list), nullptr) << "the dialog has answered and gone";
+    EXPECT_EQ(list->getState(), QuestionLayer::CLOSING);
+    EXPECT_EQ(logLines("SelectConfirmDialogLayer:").size(), 1u);
+    // The tap's frame ran the list's first closing step.
+    EXPECT_EQ(stepUntil([&] { return !question.isBusy(); }), kListFrames - 1);
+    EXPECT_EQ(question.getResult(), 20);
+}
+
+TEST_F(SelectConfirmDialogTest, AnsweredWithoutItsLayoutWithTheConfirmingButton) {
+    struct Case {
+        int mask, value;
+    };
+    for (const Case c : {Case{6, 2}, Case{2, 2}, Case{4, 4}, Case{5, 1}, Case{0, 1}})
+        EXPECT_EQ(SelectConfirmDialogLayer::confirmingValue(c.mask), c.value) << c.mask;
+}
+
+// Its caption is a text widget of the layout, made before its font is set.
+TEST_F(SelectConfirmDialogTest, OpeningNamesNoEmptyFont) {
+    engine::FontLookup::resetForTesting();
+    open(6);
+    EXPECT_TRUE(logLines("font \"\"").empty());
 }
 
 TEST_F(SelectConfirmDialogTest, IsModalAndIgnoresCloseWithZero) {

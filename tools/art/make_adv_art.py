@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Draws the adventure screen's own art and writes its layouts: the message
-window, name card, page-end marker, auto-play and settings buttons and the
+window, name and place cards, page-end marker, auto-play and settings buttons and the
 saving mark ("images/Main/AdvScene.csb"), the settings panel
 ("images/Main/setting.csb"), the two confirm dialogs ("ToMyPageDialog.csb",
 "ToTitleDialog.csb") and the full-screen overlays of smoking and belongings.
 
 Places are design points, 1334 x 750, y up (layout space). The message text is
-typed from (206, 212) downwards, 60 points a line, and the name plate's top
-left is (15, 568): the window and the name card are drawn under those places.
+typed from (206, 212) downwards, 60 points a line, the name plate's top left
+is (15, 568) and the place plate's (15, 554): the window and the two cards are
+drawn under those places.
 
     /usr/bin/python3 tools/art/make_adv_art.py [--out DIR]
 """
@@ -22,17 +23,24 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter  # noqa: E402
 W, H = 1334, 750
 
 # --- the adventure screen ---------------------------------------------------
-# The window reaches below the screen's bottom edge so that its lower corners
-# never show; its top sits 36 points above the first line's top (212).
-FRAME = dict(left=176, right=1318, top=248, bottom=-22)
-FRAME_TOP_STRIP = 24  # the rounded top edge, drawn as a picture of its own
+# The window shows whole: its bottom rim lies just inside the screen's bottom
+# edge, its top 36 points above the first line's top (212). The text keeps its
+# own places (60 points a line), so a fourth line runs down past the rim.
+FRAME = dict(left=176, right=1318, top=248, bottom=4)
+FRAME_TOP_STRIP = 24     # the rounded top edge, drawn as a picture of its own
+FRAME_BOTTOM_STRIP = 24  # and the rounded bottom edge
 # The name card: the plate's text starts at x 15, its top at y 568 (40 points high).
 NAME_CARD = dict(left=-24, right=404, top=584, bottom=516)
+# The place card: the place plate's text starts at x 15, its top at y 554.
+PLACE_CARD = dict(left=-24, right=404, top=568, bottom=500)
 PROMPT_AT = (1282, 42)
 # The buttons sit top left: the command and map menus take the right-hand side.
 AUTO_AT, AUTO_SIZE = (92, 708), (156, 58)
 SETTING_AT, SETTING_SIZE = (230, 708), (112, 58)
-SAVING_AT, SAVING_SIZE = (1193, 646), (250, 46)
+# The saving mark sits under the buttons, above the cards: no menu row, answer
+# plate, caption or plate reaches there (the menus keep to the right-hand side
+# and the middle, the captions and text to the window).
+SAVING_AT, SAVING_SIZE = (150, 630), (250, 46)
 
 # --- the settings panel -----------------------------------------------------
 PANEL_SIZE = (1060, 660)
@@ -81,20 +89,20 @@ def size_of(box):
 # --- pictures ---------------------------------------------------------------
 
 def message_frame():
-    """The window as two pictures: the rounded top strip (with see-through
-    corners) and the body below it, fully opaque, so that at the full window
-    density the body is copied rather than blended (it is the largest picture
-    of every frame). The lower corners lie below the screen and are squared off."""
+    """The window as three pictures: the rounded top and bottom strips (with
+    see-through corners) and the body between them, fully opaque, so that at
+    the full window density the body is copied rather than blended (it is the
+    largest picture of every frame)."""
     w, h = size_of(FRAME)
-    whole = art.panel(w, h + 60, radius=22, fill=art.PALETTE["ink"], edge=art.PALETTE["panel_edge"],
-                      edge_width=3).crop((0, 0, w, h))
+    whole = art.panel(w, h, radius=22, fill=art.PALETTE["ink"], edge=art.PALETTE["panel_edge"], edge_width=3)
     d = ImageDraw.Draw(whole)
     # A thin gold rule under the top edge, as on a case file's cover.
     d.line([(28, 14), (w - 28, 14)], fill=art.lighten(art.darken(art.PALETTE["accent"], 0.35), 0.0), width=1)
     top = whole.crop((0, 0, w, FRAME_TOP_STRIP))
-    body = whole.crop((0, FRAME_TOP_STRIP, w, h))
+    body = whole.crop((0, FRAME_TOP_STRIP, w, h - FRAME_BOTTOM_STRIP))
+    bottom = whole.crop((0, h - FRAME_BOTTOM_STRIP, w, h))
     assert body.getchannel("A").getextrema() == (255, 255), "the window body must be opaque"
-    return top, body
+    return top, body, bottom
 
 
 def name_card():
@@ -103,6 +111,24 @@ def name_card():
     d = ImageDraw.Draw(img)
     # A gold tab at the right end marks it as a label, not a button.
     d.rectangle([w - 16, 10, w - 9, h - 11], fill=art.PALETTE["accent"])
+    return img
+
+
+def place_card():
+    """The card under the place plate (black letters): cool paper with a slate
+    rim and a map pin at its right end, so it reads as a place, not a name."""
+    w, h = size_of(PLACE_CARD)
+    paper = (226, 232, 238, 255)
+    img = art.panel(w, h, radius=12, fill=paper, edge=(70, 86, 112, 255), edge_width=3)
+    ss = art.SUPERSAMPLE
+    pin = Image.new("L", (28 * ss, 40 * ss), 0)
+    pd = ImageDraw.Draw(pin)
+    pd.ellipse([3 * ss, 2 * ss, 25 * ss, 24 * ss], fill=255)
+    pd.polygon([(5 * ss, 17 * ss), (23 * ss, 17 * ss), (14 * ss, 38 * ss)], fill=255)
+    pd.ellipse([9 * ss, 8 * ss, 19 * ss, 18 * ss], fill=0)
+    mask = pin.resize((28, 40), Image.BOX)
+    mark = art.masked(art.solid(28, 40, art.PALETTE["accent_dark"]), mask)
+    img.alpha_composite(mark, (w - 46, (h - 40) // 2))
     return img
 
 
@@ -284,13 +310,17 @@ def desk():
 # --- layouts ----------------------------------------------------------------
 
 def adv_layout():
-    frame_c, name_c = centre_of(FRAME), centre_of(NAME_CARD)
-    strip = FRAME_TOP_STRIP
+    frame_c, name_c, place_c = centre_of(FRAME), centre_of(NAME_CARD), centre_of(PLACE_CARD)
+    strip, low = FRAME_TOP_STRIP, FRAME_BOTTOM_STRIP
     window = node("node", "window_message", [0, 0], size=[W, H], children=[
+        node("sprite", "place_box", [place_c[0], place_c[1]], image="images/Main/adv/place_card.png",
+             visible=False),
         node("sprite", "name_box", [name_c[0], name_c[1]], image="images/Main/adv/name_card.png"),
         node("sprite", "frame_top", [frame_c[0], FRAME["top"] - strip / 2], image="images/Main/adv/window_top.png"),
-        node("sprite", "frame", [frame_c[0], (FRAME["top"] - strip + FRAME["bottom"]) / 2],
+        node("sprite", "frame", [frame_c[0], (FRAME["top"] - strip + FRAME["bottom"] + low) / 2],
              image="images/Main/adv/window_body.png"),
+        node("sprite", "frame_bottom", [frame_c[0], FRAME["bottom"] + low / 2],
+             image="images/Main/adv/window_bottom.png"),
     ])
     auto_off = "images/Main/adv/bt_auto_off"
     auto_on = "images/Main/adv/bt_auto_on"
@@ -332,10 +362,12 @@ def dialog_layout(face):
 
 def make(out):
     a = "images/Main/adv/"
-    top, body = message_frame()
+    top, body, bottom = message_frame()
     art.save(top, out, a + "window_top.png")
     art.save(body, out, a + "window_body.png")
+    art.save(bottom, out, a + "window_bottom.png")
     art.save(name_card(), out, a + "name_card.png")
+    art.save(place_card(), out, a + "place_card.png")
     art.save(prompt_mark(), out, a + "prompt.png")
     art.save(auto_button(False, "normal"), out, a + "bt_auto_off.png")
     art.save(auto_button(False, "pressed"), out, a + "bt_auto_off_on.png")

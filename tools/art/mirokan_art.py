@@ -440,3 +440,214 @@ def run(make, default_out=None):
     except ArtKitMissing as e:
         print("%s: skipped: %s" % (os.path.basename(sys.argv[0]), e), file=sys.stderr)
         sys.exit(MISSING_EXIT)
+
+
+# --- lettering in either face, nine-slice stretching, text files ------------
+# Titles and headings of the title screens are set in IPAex Mincho (Debian's
+# fonts-ipaexfont-mincho); everything else keeps the UI face above.
+
+_MINCHO_PATHS = (
+    "/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-mincho.ttf",
+)
+_faces = {}  # (face, pixel size) -> FreeTypeFont
+
+
+def mincho_path():
+    for path in _MINCHO_PATHS:
+        if os.path.isfile(path):
+            return path
+    raise ArtKitMissing("the title font (IPAex Mincho) is not installed; looked for "
+                        + ", ".join(_MINCHO_PATHS)
+                        + ". Install it with: scripts/setup.sh --art")
+
+
+def face(size, name="gothic"):
+    """The plain face `name` ("gothic": the UI font, "mincho": the title font)
+    at `size` pixels."""
+    key = (name, int(size))
+    if key not in _faces:
+        if name == "gothic":
+            path = font_path()
+        elif name == "mincho":
+            path = mincho_path()
+        else:
+            raise ValueError("face must be 'gothic' or 'mincho', not %r" % (name,))
+        _faces[key] = ImageFont.truetype(path, key[1])
+    return _faces[key]
+
+
+def _spaced_advances(text, fnt, spacing):
+    """x offset of every character of text set with `spacing` extra pixels
+    between characters, and the whole width."""
+    xs, x = [], 0.0
+    for i, ch in enumerate(text):
+        xs.append(x)
+        x += fnt.getlength(ch) + (spacing if i + 1 < len(text) else 0)
+    return xs, x
+
+
+def lettering(img, xy, text, size, face_name="mincho", fill=None, outline=None, width=2.0,
+              anchor="mm", spacing=0.0, shadow=None):
+    """Draws `text` on the RGBA `img` like outlined_text, in the face
+    `face_name`, with `spacing` extra pixels between the characters. `fill` is
+    a colour or an RGBA picture of the text's size (a gradient) stretched over
+    the letters' box; `shadow` (dx, dy, RGBA) adds a drop shadow of the outline
+    shape. Anchor: two letters as Pillow's, of the whole line ("mm", "lm",
+    "rm", "ls", "ms" ...). Returns img."""
+    if not text:
+        return img
+    fill = PALETTE["text"] if fill is None else fill
+    outline = PALETTE["text_outline"] if outline is None else outline
+    s = SUPERSAMPLE
+    big = face(size * s, face_name)
+    xs, total = _spaced_advances(text, big, spacing * s)
+    ascent, descent = big.getmetrics()
+    ring = width if outline[3] > 0 else 0
+    pad = int(ring * s) + 4 * s
+    w, h = int(total) + 2 * pad, ascent + descent + 2 * pad
+    fill_mask = Image.new("L", (w, h), 0)
+    ring_mask = Image.new("L", (w, h), 0)
+    for x, ch in zip(xs, text):
+        at = (pad + x, pad)
+        ImageDraw.Draw(fill_mask).text(at, ch, font=big, fill=255)
+        if ring:
+            ImageDraw.Draw(ring_mask).text(at, ch, font=big, fill=255, stroke_width=round(ring * s), stroke_fill=255)
+    # Where the anchor point lies inside the drawn box, in supersampled pixels.
+    ax = {"l": pad, "m": pad + total / 2, "r": pad + total}[anchor[0]]
+    ay = {"a": pad, "t": pad, "m": pad + (ascent + descent) / 2, "s": pad + ascent,
+          "b": pad + ascent + descent, "d": pad + ascent + descent}[anchor[1]]
+    left = xy[0] - ax / s
+    top = xy[1] - ay / s
+    # Place the supersampled box on whole pixels so the reduction is exact.
+    ox, oy = left - int(left // 1), top - int(top // 1)
+    cw, ch = (w // s + 2) * s, (h // s + 2) * s  # whole output pixels
+    layers = []
+    for m in (ring_mask, fill_mask):
+        canvas = Image.new("L", (cw, ch), 0)
+        canvas.paste(m, (round(ox * s), round(oy * s)))
+        layers.append(canvas.resize((cw // s, ch // s), Image.BOX))
+    ring_small, fill_small = layers
+    lw, lh = fill_small.size
+    layer = Image.new("RGBA", (lw, lh), (0, 0, 0, 0))
+    if shadow is not None:
+        dx, dy, colour = shadow
+        shade = Image.new("RGBA", (lw, lh), (0, 0, 0, 0))
+        shade.paste(masked(solid(lw, lh, colour), ring_small if ring else fill_small), (dx, dy))
+        _over(layer, shade)
+    if ring:
+        _over(layer, masked(solid(lw, lh, outline), ring_small))
+    if isinstance(fill, Image.Image):
+        box = fill_small.getbbox() or (0, 0, lw, lh)
+        paint = Image.new("RGBA", (lw, lh), (0, 0, 0, 0))
+        paint.paste(fill.convert("RGBA").resize((box[2] - box[0], box[3] - box[1]), Image.BILINEAR), box[:2])
+        _over(layer, masked(paint, fill_small))
+    else:
+        _over(layer, masked(solid(lw, lh, fill), fill_small))
+    x0, y0 = int(left // 1), int(top // 1)
+    cx0, cy0 = max(0, x0), max(0, y0)
+    cx1, cy1 = min(img.width, x0 + lw), min(img.height, y0 + lh)
+    if cx1 > cx0 and cy1 > cy0:
+        img.alpha_composite(layer.crop((cx0 - x0, cy0 - y0, cx1 - x0, cy1 - y0)), (cx0, cy0))
+    return img
+
+
+def lettering_width(text, size, face_name="mincho", spacing=0.0):
+    """Width in pixels of `text` as lettering draws it."""
+    return _spaced_advances(text, face(size, face_name), spacing)[1]
+
+
+def nine_slice(picture, w, h, insets=None):
+    """picture stretched to w x h as the engine's nine-slice sprite does it:
+    insets (x, y, width, height) mark the stretched middle, in pixels from the
+    picture's top left; None (or a zero rectangle) takes the middle third each
+    way. Corners keep their size, edges stretch along, the middle both ways; a
+    size smaller than the two corners shrinks them in proportion."""
+    pw, ph = picture.size
+    if not insets or insets[2] <= 0 or insets[3] <= 0:
+        insets = (pw / 3, ph / 3, pw / 3, ph / 3)
+    x, y, iw, ih = insets
+    x = max(0.0, min(float(x), pw))
+    y = max(0.0, min(float(y), ph))
+    iw = max(0.0, min(float(iw), pw - x))
+    ih = max(0.0, min(float(ih), ph - y))
+
+    def cuts(total, start, inner, target):
+        a, c = start, total - start - inner
+        if a + c > target:  # shrink both caps in proportion
+            k = target / (a + c) if a + c > 0 else 0
+            return [(0, start, 0, a * k), (start + inner, total, target - c * k, target)]
+        return [(0, start, 0, a), (start, start + inner, a, target - c), (start + inner, total, target - c, target)]
+
+    out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    src = picture.convert("RGBA")
+    for sx0, sx1, dx0, dx1 in cuts(pw, x, iw, w):
+        for sy0, sy1, dy0, dy1 in cuts(ph, y, ih, h):
+            tw, th = round(dx1) - round(dx0), round(dy1) - round(dy0)
+            if tw <= 0 or th <= 0 or sx1 - sx0 <= 0 or sy1 - sy0 <= 0:
+                continue
+            part = src.crop((round(sx0), round(sy0), round(sx1), round(sy1)))
+            out.paste(part.resize((tw, th), Image.BILINEAR), (round(dx0), round(dy0)))
+    return out
+
+
+# Characters that may not begin a Japanese line, and those that may not end one.
+_NO_LINE_START = set("、。，．・：；？！ー…‥）」』】〕］｝〉》ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ)]},.:;!?")
+_NO_LINE_END = set("（「『【〔［｛〈《([{")
+
+
+def wrap_japanese(text, width):
+    """Breaks one paragraph into lines of at most `width` characters, never
+    starting a line with closing punctuation or a small kana and never ending
+    one with an opening bracket (the character moves to the next line)."""
+    lines, rest = [], text
+    while len(rest) > width:
+        cut = width
+        while cut > 1 and (rest[cut] in _NO_LINE_START or rest[cut - 1] in _NO_LINE_END):
+            cut -= 1
+        lines.append(rest[:cut])
+        rest = rest[cut:]
+    lines.append(rest)
+    return lines
+
+
+def write_text(out_root, relpath, text):
+    """Writes text as UTF-8 with "\\n" line ends at out_root/relpath, through a
+    temporary file and a rename as in save."""
+    path = os.path.join(out_root, relpath)
+    folder = os.path.dirname(path)
+    os.makedirs(folder, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(prefix=".art-", suffix=".txt", dir=folder)
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        _publish(tmp, path)
+    except BaseException:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise
+    return path
+
+
+def save_quantized(img, out_root, relpath, colours=64):
+    """Writes img as a palette PNG of at most `colours` RGBA colours (alpha
+    kept per colour), for pictures of few colours such as lettering on a clear
+    field: a third or less of the bytes of save. No dithering, so flat areas
+    stay flat (soft gradients band: keep those for save) and the result is the
+    same every run."""
+    rgba = Image.new("RGBA", img.size)
+    rgba.paste(img.convert("RGBA"))
+    pal = rgba.quantize(colors=colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+    path = os.path.join(out_root, relpath)
+    folder = os.path.dirname(path)
+    os.makedirs(folder, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(prefix=".art-", suffix=".png", dir=folder)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            pal.save(f, "PNG", compress_level=9, optimize=False)
+        _publish(tmp, path)
+    except BaseException:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise
+    return path

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioMixerBackend.h"
 
+#include "engine/audio/AlsaSilence.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -33,6 +35,8 @@ std::string mixerError(const char* what) { return std::string(what) + ": " + Mix
 }  // namespace
 
 std::unique_ptr<AudioMixerBackend> AudioMixerBackend::open(std::string& error) {
+    // Without a card, the failure is reported once, by the caller, not by ALSA too.
+    const AlsaSilence silence;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

@@ -408,7 +408,8 @@ void Log::warningsToStderr() {
 }
 
 bool Log::toFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // One run, one log: an earlier run's lines would read as this one's.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     setSink(Sink::File, fd, true);
     level_ = static_cast<std::uint8_t>(Level::All);

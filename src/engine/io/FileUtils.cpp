@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -174,21 +175,26 @@ void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = withSlash(path);
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) const {
-    if (path.empty() || path.back() == '/') return false;
-    const std::string folder = folderOf(path);
-    std::string tmp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        MK_WARN("FileUtils: cannot create a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size,
+                                    std::string* failure) const {
+    // Either the caller says what failed (in its own words, one line) or this does.
+    auto report = [&](const std::string& reason) {
+        if (failure)
+            *failure = reason;
+        else
+            MK_WARN("FileUtils: writing %s failed at %s", path.c_str(), reason.c_str());
         return false;
-    }
+    };
+    if (path.empty() || path.back() == '/') return report("its name: it names no file");
+    const std::string folder = folderOf(path);
+    std::string tmp = path + kTemporarySuffix + "XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return report(std::string("its temporary file: ") + std::strerror(errno));
     auto fail = [&](const char* step) {
         int err = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(tmp.c_str());
-        MK_WARN("FileUtils: writing %s failed at %s: %s", path.c_str(), step, std::strerror(err));
-        return false;
+        return report(std::string(step) + ": " + std::strerror(err));
     };
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (writeFault_ == WriteFault::Write) errno = ENOSPC;
@@ -207,6 +213,31 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         ::close(dirFd);
     }
     return true;
+}
+
+bool FileUtils::isLeftoverTemporary(const std::string& name) {
+    // NAME.tmp-XXXXXX, as mkstemp fills in the six letters.
+    const std::size_t at = name.rfind(kTemporarySuffix);
+    const std::size_t suffix = std::strlen(kTemporarySuffix);
+    if (at == std::string::npos || at == 0 || name.size() != at + suffix + 6) return false;
+    for (std::size_t i = at + suffix; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int FileUtils::removeLeftoverTemporaries(const std::string& folder) const {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!isLeftoverTemporary(name) || !it->is_regular_file(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            MK_WARN("FileUtils: removed %s, left by a write that was cut short", it->path().c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string FileUtils::moveAside(const std::string& path) const {

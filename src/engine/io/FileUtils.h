@@ -50,15 +50,25 @@ public:
     void setWritablePath(const std::string& dir);
 
     /// Replaces the file with the bytes through a temporary file in the same
-    /// folder, fsync and rename. On any failure returns false and leaves the
-    /// old file as it was.
-    bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) const;
-    bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes) const {
-        return writeFileAtomically(path, bytes.data(), bytes.size());
+    /// folder ("<path>.tmp-XXXXXX"), fsync and rename. On any failure returns
+    /// false, removes the temporary file and leaves the old file as it was; the
+    /// failure (step and reason) is logged, or given in `failure` when asked for.
+    bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,
+                             std::string* failure = nullptr) const;
+    bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes,
+                             std::string* failure = nullptr) const {
+        return writeFileAtomically(path, bytes.data(), bytes.size(), failure);
     }
-    bool writeFileAtomically(const std::string& path, std::string_view text) const {
-        return writeFileAtomically(path, text.data(), text.size());
+    bool writeFileAtomically(const std::string& path, std::string_view text, std::string* failure = nullptr) const {
+        return writeFileAtomically(path, text.data(), text.size(), failure);
     }
+
+    /// Removes the temporary files of atomic writes that a crash or a kill cut
+    /// short from the folder (not below it), one log line each; their count.
+    int removeLeftoverTemporaries(const std::string& folder) const;
+    /// A name that writeFileAtomically gives its temporary files.
+    static bool isLeftoverTemporary(const std::string& name);
+    static constexpr const char* kTemporarySuffix = ".tmp-";
 
     /// Renames a damaged file to the first free "<path>.damaged-K" (K = 1, 2, ...)
     /// so that nothing overwrites it; returns the new name, or "" when it stays.

@@ -150,6 +150,15 @@ bool EventDispatcher::isDeliverable(const EventListener* listener) {
     return node && node->isRunning() && node->isVisibleInTree();
 }
 
+std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchListenersInDispatchOrder() const {
+    std::vector<EventListenerTouchOneByOne*> deliverable;
+    for (const auto& entry : orderedListeners(EventListener::Type::TouchOneByOne)) {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(entry.get());
+        if (isDeliverable(listener) && listener->onTouchBegan) deliverable.push_back(listener);
+    }
+    return deliverable;
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     if (phase != TouchPhase::Began) {
         endTouch(phase, id, location);

@@ -51,6 +51,11 @@ public:
     void cancelTouch(EventListenerTouchOneByOne* listener, int id);
     bool isTouchActive(int id) const { return touches_.count(id) != 0; }
 
+    /// The touch listeners a touch beginning now would be offered to, in that
+    /// order (disabled ones and those of hidden or detached nodes left out).
+    /// Only looks: nothing is called.
+    std::vector<EventListenerTouchOneByOne*> touchListenersInDispatchOrder() const;
+
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
 

@@ -84,6 +84,9 @@ const std::string& FontLookup::fallbackPath() {
 std::string FontLookup::resolve(const std::string& name) {
     auto& s = state();
     if (auto it = s.byName.find(name); it != s.byName.end()) return it->second;
+    // No name is no missing file: a label made before its font is set (a layout's
+    // text widget, a button's title) starts on the stand-in, without a line.
+    if (name.empty()) return fallbackPath();
 
     std::string full = FileUtils::getInstance()->fullPathForFilename(name);
     std::string chosen;

@@ -2,7 +2,8 @@
 // Which font file a label opens. A named font is found through the search
 // paths; when it is missing or cannot be read, a Japanese-capable font found
 // with fontconfig stands in. The stand-in is chosen once; each name that needs
-// it is logged once.
+// it is logged once. An empty name (no font named yet) takes the stand-in
+// without a line.
 #include <string>
 
 namespace engine {

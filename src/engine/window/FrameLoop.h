@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace engine {
 
 class Platform;
+class RenderContext;
 
 class FrameLoop {
 public:
@@ -22,9 +24,14 @@ public:
         std::function<void()> onBackground;      ///< the window was minimised
         std::function<void()> onForeground;      ///< ... and brought back
         std::uint64_t statsEvery = 0;            ///< --stats-every: frame figures every N frames (0: none)
+        /// Called before each frame with its number, after the input script's
+        /// events (the autopilot queues its taps here); a status ends the run.
+        std::function<std::optional<int>(std::uint64_t frame)> beforeFrame;
+        /// Called after each frame that ran, once it is drawn (the play record reads it here).
+        std::function<void(std::uint64_t frame, RenderContext& drawn)> afterFrame;
     };
 
-    /// The exit status: 0, or 2 when the input script cannot be read.
+    /// The exit status: 0, 2 when the input script cannot be read, or what beforeFrame returned.
     static int run(Platform& platform, const Options& options);
 };
 

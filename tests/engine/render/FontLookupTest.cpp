@@ -58,6 +58,7 @@ TEST_F(FontLookupTest, NamedFontsAreFoundAndBadOnesFallBackOnceEach) {
         {"Good.ttf", false, ""},  // through the search path
         {"fonts/Hannari.ttf", true, "not found"},
         {"fonts/Broken.ttf", true, "cannot be read"},
+        {"", true, ""},  // no font named yet (a text widget before its font is set): nothing is missing
     };
     for (const Case& c : cases) {
         for (int attempt = 0; attempt < 3; ++attempt) {

@@ -41,6 +41,13 @@ TEST(InputScriptRun, AnUnreadableScriptStopsTheRunWithStatusTwo) {
     EXPECT_NE(TempFolder::read(folder / "log.txt").find("input: cannot read"), std::string::npos);
 }
 
+TEST(InputScriptRun, AFolderAsTheScriptStopsTheRunWithStatusTwo) {
+    TempFolder folder("input-folder");
+    std::filesystem::create_directories(folder / "taps");
+    EXPECT_EQ(runHeadless(folder, folder / "taps"), 2);
+    EXPECT_NE(TempFolder::read(folder / "log.txt").find("it is a folder, not a file"), std::string::npos);
+}
+
 TEST(InputScriptRun, TheLogNamesEachEventByItsFrameOnOneLine) {
     TempFolder folder("input-log");
     const std::string missing = folder / "no/such/folder/x.png";
