@@ -15,8 +15,9 @@ namespace {
 
 using bench::kFlagLoop;
 
-void runFlagLoop(benchmark::State& state) {
+void runFlagLoop(benchmark::State& state, bool decoded = true) {
     AdvGame game;
+    game.setDecodedPath(decoded);
     game.prepareScript(mirokan_script::assemble(kFlagLoop, "bench.mas").bytes, "bench.bin");
     for (auto _ : state) {
         // Each call runs one frame's instruction budget and yields.
@@ -34,6 +35,14 @@ void BM_InterpreterFlagLoopLogOff(benchmark::State& state) {
     engine::Log::toStderr();
 }
 BENCHMARK(BM_InterpreterFlagLoopLogOff)->Unit(benchmark::kMillisecond);
+
+// The same with every instruction run from the bytes, for comparison.
+void BM_InterpreterFlagLoopFromTheBytes(benchmark::State& state) {
+    engine::Log::off();
+    runFlagLoop(state, false);
+    engine::Log::toStderr();
+}
+BENCHMARK(BM_InterpreterFlagLoopFromTheBytes)->Unit(benchmark::kMillisecond);
 
 void BM_InterpreterFlagLoopLogToFile(benchmark::State& state) {
     std::string path = (std::filesystem::temp_directory_path() / "mirokan-adv-bench.log").string();
