@@ -49,8 +49,8 @@ inline char* putDecimal(char* out, std::int32_t value) {
         *out++ = '-';
         v = 0u - v;
     }
-    int digits = 1;
-    for (std::uint32_t rest = v; rest >= 10; rest /= 10) ++digits;
+    const int digits = 1 + (v >= 10u) + (v >= 100u) + (v >= 1000u) + (v >= 10000u) + (v >= 100000u) +
+                       (v >= 1000000u) + (v >= 10000000u) + (v >= 100000000u) + (v >= 1000000000u);
     char* end = out + digits;
     char* p = end;
     while (v >= 100) {  // two digits at a time, from the last one back
@@ -69,15 +69,29 @@ inline char* putDecimal(char* out, std::int32_t value) {
     return end;
 }
 
+/// Copies a short run of bytes with fixed-size moves (a call to memcpy for
+/// a dozen bytes would cost more than the line); reads only the n bytes.
+inline char* putShort(char* out, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = from[i];
+    } else {
+        std::memcpy(out, from, n);
+    }
+    return out + n;
+}
+
 /// The start of a line written in place (after the prefix and `head`), or null.
 inline char* beginInPlace(std::string_view head) {
     LogCursor& c = logCursor;
     if (logThread != 1 || !(c.at < c.limit) || head.size() > kInlineHead) return nullptr;
-    char* p = c.at;
-    std::memcpy(p, c.prefix, c.prefixLength);
-    p += c.prefixLength;
-    std::memcpy(p, head.data(), head.size());
-    return p + head.size();
+    char* p = c.prefixLength ? putShort(c.at, c.prefix, c.prefixLength) : c.at;
+    return putShort(p, head.data(), head.size());
 }
 
 inline void endInPlace(char* end) {
