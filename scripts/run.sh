@@ -28,13 +28,14 @@ if ! cmake --build "$build_dir" --target mirokan mirokan_assets -j "$jobs" 2>&1 
 fi
 echo "run.sh: built in $((SECONDS - start)) s" >&2
 
-# With arguments: the game as asked. With none: story 9's first chapter in a window, or, with no
-# display, played headless by the demo's own taps, its log in a file and a few lines of what it played.
+# With arguments: the game as asked. With none: the game from its logo in a window, as a player's
+# starts, or, with no display, story 9's first chapter played headless by the demo's own taps, its
+# log in a file and a few lines of what it played.
 if [ $# -gt 0 ]; then
   exec "$build_dir/mirokan" --assets "$build_dir/assets" "$@"
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build_dir/mirokan" --assets "$build_dir/assets" --scene 9
+  exec "$build_dir/mirokan" --assets "$build_dir/assets"
 fi
 
 demo_input=assets/demo/story9-chapter1.input

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -28,7 +29,8 @@ struct LogState {
     bool ownsFd = false;    // false for standard output and standard error
     bool framePrefix = false;
     std::uint64_t frame = 0;
-    char prefix[24] = {};   // the frame number and a tab, kept formatted
+    char prefix[24] = {};   // the frame number and a tab, kept formatted (main thread)
+    std::atomic<std::uint64_t> sharedFrame{0};  // the frame number, for lines of other threads
     std::size_t prefixLength = 0;
     char buffer_[kBufferBytes];  // filled up to detail::logCursor.at
     char* buffer() { return buffer_; }
@@ -362,11 +364,15 @@ void appendToBuffer(LogState& s, const char* data, std::size_t size) {
 }
 
 /// The whole line, as it goes into a sink: prefix, escaped message, no newline.
-std::string composeLine(const LogState& s, std::string_view line) {
+std::string composeLine(LogState& s, std::string_view line) {
     // A trailing newline in the format is the caller's habit, not a second line.
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     std::string out;
-    if (s.framePrefix) out.assign(s.prefix, s.prefixLength);
+    // The loading scene's worker logs too: it reads the frame number, not the main thread's prefix.
+    if (s.framePrefix && onMainThread())
+        out.assign(s.prefix, s.prefixLength);
+    else if (s.framePrefix)
+        out = std::to_string(s.sharedFrame.load(std::memory_order_relaxed)) + '\t';
     appendEscaped(out, line);
     return out;
 }
@@ -442,6 +448,7 @@ void Log::setFrame(std::uint64_t frame) {
     LogState& s = state();
     if (s.frame == frame && s.prefixLength > 0) return;
     s.frame = frame;
+    s.sharedFrame.store(frame, std::memory_order_relaxed);
     updatePrefix(s);
 }
 
