@@ -134,7 +134,7 @@ void MoAdvScene::endChapter() {
         MoGlobalData::setMaxClearedChapterNo(std::max(MoGlobalData::getMaxClearedChapterNo(), chapter));
         AdvGame::updateSnapshot();
     } else {
-        MK_LOG("chapter %d of story %d ended without reaching END; it is not recorded as cleared", chapter,
+        MK_WARN("chapter %d of story %d ended without reaching END; it is not recorded as cleared", chapter,
                MoGlobalData::getStoryNo());
     }
     if (chapter > 3) {
