@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""Story 20's pictures, for the soak chapters (tools/soak/): three backgrounds
+"""The soak chapters' pictures (tools/soak/, soak/assets/: played as story 20
+from the soak's own resource root, build/soak-assets): three backgrounds
 (1 a street at dusk, 2 a study by lamplight, 3 a harbour at night), three
 portraits from the waist up (1 the inspector, 2 the clerk, 3 the stranger) and
 two expressions drawn over any of them (4 a smile, 5 a frown).
 
-    /usr/bin/python3 tools/art/make_story20_art.py [--out DIR]
+    /usr/bin/python3 tools/art/make_soak_art.py [--out DIR]   (default: soak/assets)
 """
 import os
 import random
@@ -156,4 +157,4 @@ def make(out):
 
 
 if __name__ == "__main__":
-    art.run(make)
+    art.run(make, default_out=os.path.join(art.REPO_ROOT, "soak", "assets"))
