@@ -527,13 +527,22 @@ def fringe(d, c):
         d.polygon(sc(344, 190, 326, 190, 334, 260, 346, 250), fill=hair)
 
 
+DROP = 70   # the figures stand this much lower than drawn, so the name card clears their faces
+
+
+def lowered(pic):
+    out = Image.new("RGBA", (PW, PH), (0, 0, 0, 0))
+    out.paste(pic.crop((0, 0, PW, PH - DROP)), (0, DROP))
+    return out
+
+
 def portrait_body(c):
     big = Image.new("RGBA", (PW * S, PH * S), (0, 0, 0, 0))
     d = ImageDraw.Draw(big)
     draw_back_hair(d, c)
     draw_body(d, c)
     face(d, c, 0)
-    return big.resize((PW, PH), Image.LANCZOS)
+    return lowered(big.resize((PW, PH), Image.LANCZOS))
 
 
 def portrait_face(c, expr):
@@ -541,10 +550,11 @@ def portrait_face(c, expr):
     d = ImageDraw.Draw(big)
     draw_back_hair(d, c)     # the hair behind the head too, so the overlay covers the whole head
     face(d, c, expr)
-    small = big.resize((PW, PH), Image.LANCZOS)
+    small = lowered(big.resize((PW, PH), Image.LANCZOS))
     # Keep only the head's box: the overlay must not touch the body.
     keep = Image.new("L", (PW, PH), 0)
-    ImageDraw.Draw(keep).rectangle(HEAD_BOX, fill=255)
+    x0, y0, x1, y1 = HEAD_BOX
+    ImageDraw.Draw(keep).rectangle((x0, y0 + DROP, x1, y1 + DROP), fill=255)
     clear = Image.new("RGBA", (PW, PH), (0, 0, 0, 0))
     return Image.composite(small, clear, keep)
 
@@ -561,13 +571,14 @@ def paper(w, h, tone=(246, 238, 220), seed=1):
     return img
 
 
-def letter_picture(w, h):
+def letter_picture(w, h, size=None):
+    size = size or max(14, h // 9)
     img = paper(w, h, seed=2001)
     d = ImageDraw.Draw(img)
     for y in range(int(h * 0.12), h - 20, max(18, h // 9)):
         d.line([w * 0.08, y, w * 0.92, y], fill=(200, 190, 170), width=1)
-    art.lettering(img, (w * 0.5, h * 0.38), "三十年目の約束を", max(14, h // 9), fill=(30, 40, 90, 255), outline=(0, 0, 0, 0), anchor="mm")
-    art.lettering(img, (w * 0.5, h * 0.62), "果たしに参ります", max(14, h // 9), fill=(30, 40, 90, 255), outline=(0, 0, 0, 0), anchor="mm")
+    art.lettering(img, (w * 0.5, h * 0.3), "三十年目の約束を", size, fill=(30, 40, 90, 255), outline=(0, 0, 0, 0), anchor="mm")
+    art.lettering(img, (w * 0.5, h * 0.7), "果たしに参ります", size, fill=(30, 40, 90, 255), outline=(0, 0, 0, 0), anchor="mm")
     return img
 
 
@@ -613,35 +624,39 @@ def clue_watermark():
     return img
 
 
+CUT_H = 200   # a cut-in shows as a band in the lowest 200 points of the screen
+
+
 def cutin_frame():
     """2001: the empty frame, its backing loose."""
-    img = Image.new("RGBA", (1334, 350), (0, 0, 0, 0))
-    band = grad(1334, 350, [(0.0, (40, 30, 30)), (1.0, (90, 60, 40))])
-    img.paste(band, (0, 0))
+    img = Image.new("RGBA", (1334, CUT_H), (0, 0, 0, 0))
+    img.paste(grad(1334, CUT_H, [(0.0, (40, 30, 30)), (1.0, (90, 60, 40))]), (0, 0))
     d = ImageDraw.Draw(img)
-    d.rectangle([420, 30, 914, 320], fill=(168, 120, 50))
-    d.rectangle([446, 56, 888, 294], fill=(226, 214, 190))
-    d.polygon([(446, 56), (520, 56), (470, 160), (446, 150)], fill=(250, 240, 220))
-    art.lettering(img, (667, 175), "絵が、ない", 64, fill=(120, 40, 40, 255), outline=(250, 240, 220, 255), width=3, anchor="mm")
+    d.rectangle([200, 18, 460, 182], fill=(168, 120, 50))
+    d.rectangle([216, 34, 444, 166], fill=(226, 214, 190))
+    d.polygon([(216, 34), (270, 34), (236, 100), (216, 94)], fill=(250, 240, 220))
+    art.lettering(img, (860, 100), "絵が、ない", 72, fill=(250, 236, 210, 255), outline=(90, 30, 30, 255),
+                  width=3, anchor="mm")
     return img
 
 
 def cutin_letter():
     """2002: the letter, close."""
-    img = Image.new("RGBA", (1334, 350), (0, 0, 0, 0))
-    img.paste(grad(1334, 350, [(0.0, (30, 40, 70)), (1.0, (70, 60, 90))]), (0, 0))
-    img.paste(letter_picture(700, 300).convert("RGB"), (317, 25))
+    img = Image.new("RGBA", (1334, CUT_H), (0, 0, 0, 0))
+    img.paste(grad(1334, CUT_H, [(0.0, (30, 40, 70)), (1.0, (70, 60, 90))]), (0, 0))
+    img.paste(letter_picture(520, 176, size=44).convert("RGB"), (407, 12))
     return img
 
 
 def cutin_dawn():
     """2003: the painting's light: the harbour at dusk as it was, in a gold frame."""
-    img = Image.new("RGBA", (1334, 350), (0, 0, 0, 0))
-    img.paste(grad(1334, 350, [(0.0, (250, 200, 130)), (1.0, (200, 110, 90))]), (0, 0))
-    pic = painting(560, 300)
+    img = Image.new("RGBA", (1334, CUT_H), (0, 0, 0, 0))
+    img.paste(grad(1334, CUT_H, [(0.0, (250, 200, 130)), (1.0, (200, 110, 90))]), (0, 0))
     d = ImageDraw.Draw(img)
-    d.rectangle([367, 13, 967, 337], fill=(190, 150, 60))
-    img.paste(pic, (387, 25))
+    d.rectangle([497, 8, 837, 192], fill=(190, 150, 60))
+    img.paste(painting(316, 164), (509, 18))
+    art.lettering(img, (250, 100), "約束の灯", 56, fill=(255, 248, 230, 255), outline=(140, 70, 40, 255),
+                  width=3, anchor="mm")
     return img
 
 
@@ -660,9 +675,19 @@ def painting(w, h):
     return img.filter(ImageFilter.GaussianBlur(1.2))
 
 
+STILL_H = 490   # a still is centred on the screen: this tall, with the picture at its top,
+                # the picture stands between y 130 and 440, clear of the message window
+
+
+def above_window(pic):
+    out = Image.new("RGBA", (pic.width, STILL_H), (0, 0, 0, 0))
+    out.paste(pic, (0, 0))
+    return out
+
+
 def still_photo():
     """071: an old photograph: two young people on the lighthouse steps, faded to sepia."""
-    img = Image.new("RGBA", (520, 400), (0, 0, 0, 0))
+    img = Image.new("RGBA", (520, 400), (0, 0, 0, 0))   # drawn at this size, shown at 420 x 323
     ph = grad(480, 340, [(0.0, (200, 180, 150)), (1.0, (150, 124, 96))])
     d = ImageDraw.Draw(ph)
     d.polygon([(300, 330), (320, 40), (360, 40), (380, 330)], fill=(226, 210, 186))
@@ -673,18 +698,18 @@ def still_photo():
     d2 = ImageDraw.Draw(img)
     d2.rectangle([0, 0, 519, 399], fill=(246, 240, 228))
     img.paste(ph.filter(ImageFilter.GaussianBlur(1.5)), (20, 20))
-    art.lettering(img, (260, 382), "昭和の夏 灯台にて", 18, fill=(110, 90, 70, 255), outline=(0, 0, 0, 0), anchor="mm")
-    return img
+    art.lettering(img, (260, 382), "あの夏の日　灯台にて", 18, fill=(110, 90, 70, 255), outline=(0, 0, 0, 0), anchor="mm")
+    return above_window(img.resize((420, 323), Image.LANCZOS))
 
 
 def still_painting():
     """070: the painting found again, in its frame."""
-    img = Image.new("RGBA", (760, 480), (0, 0, 0, 0))
+    img = Image.new("RGBA", (520, 310), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    d.rectangle([0, 0, 759, 479], fill=(180, 136, 56))
-    d.rectangle([14, 14, 745, 465], fill=(120, 86, 30))
-    img.paste(painting(700, 420), (30, 30))
-    return img
+    d.rectangle([0, 0, 519, 309], fill=(180, 136, 56))
+    d.rectangle([12, 12, 507, 297], fill=(120, 86, 30))
+    img.paste(painting(476, 266), (22, 22))
+    return above_window(img)
 
 
 def lantern_sprite(r):
@@ -699,11 +724,13 @@ def lantern_sprite(r):
 
 
 def lantern_timeline(out):
-    """020: five lanterns drifting out over the water, swaying, fading at the far end; loops."""
+    """020: five lanterns drifting out over the water, swaying, growing small and fading; loops."""
     art.save(lantern_sprite(16), out, ANIM + "020_lantern.png")
     children, tracks = [], []
     duration = 480
-    starts = ((200, 120, 0), (460, 90, 90), (760, 140, 180), (1000, 100, 270), (1180, 130, 360))
+    # y is up from the screen's bottom: the lanterns stay on the strip of water between the
+    # message window (up to 245) and the far shore (350), drifting out towards it.
+    starts = ((200, 252, 0), (460, 248, 90), (760, 256, 180), (1000, 250, 270), (1180, 254, 360))
     for i, (x, y, delay) in enumerate(starts):
         name = "lantern%d" % i
         children.append({"type": "sprite", "name": name, "image": "images/anim/020_lantern.png",
@@ -712,7 +739,7 @@ def lantern_timeline(out):
         for k in range(0, duration + 1, 60):
             t = ((k + delay) % duration) / duration
             frames.append({"frame": k, "value": [round(x - 60 * t + 14 * math.sin(t * 12), 1),
-                                                 round(y + 230 * t, 1)]})
+                                                 round(y + 90 * t, 1)]})
         pos = [{"frame": 0, "value": frames[0]["value"]}] + frames[1:]
         for k in range(0, duration + 1, 60):
             t = ((k + delay) % duration) / duration
@@ -720,7 +747,7 @@ def lantern_timeline(out):
         tracks.append({"node": name, "property": "position", "frames": pos})
         tracks.append({"node": name, "property": "opacity", "frames": fade})
         tracks.append({"node": name, "property": "scale", "frames": [
-            {"frame": k, "value": round(1.4 - 0.7 * (((k + delay) % duration) / duration), 3)}
+            {"frame": k, "value": round(1.0 - 0.55 * (((k + delay) % duration) / duration), 3)}
             for k in range(0, duration + 1, 60)]})
     layout = {"version": 1,
               "root": {"type": "node", "name": "lanterns", "size": [1334, 750], "children": children},
