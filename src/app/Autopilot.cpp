@@ -67,7 +67,8 @@ Autopilot::Role Autopilot::roleOf(std::string_view name) {
     return Role::Other;
 }
 
-Autopilot::Autopilot(std::uint32_t seed, PlayRecord* record) : record_(record), random_(seed) {
+Autopilot::Autopilot(std::uint32_t seed, PlayRecord* record, Camera camera, std::string shotsFolder)
+    : record_(record), camera_(std::move(camera)), shots_(std::move(shotsFolder)), random_(seed) {
     MK_LOG("autopilot: seed %u", seed);
 }
 
@@ -154,6 +155,11 @@ void Autopilot::decide(std::uint64_t frame) {
             const engine::Rect r = frameSprite->getBoundingBox();
             p = frameSprite->getParent() ? frameSprite->getParent()->convertToWorldSpace(r.origin + engine::Vec2(r.size.width / 2, r.size.height / 2)) : p;
         }
+        if (++pagesSeen_ % kPagesPerShot == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "page-%04d.png", pagesSeen_);
+            photograph(name);
+        }
         p.x += static_cast<float>(below(121) - 60);
         p.y += static_cast<float>(below(41) - 20);
         tapPoint(p, "the message window");
@@ -218,6 +224,12 @@ bool Autopilot::pickRow(const std::vector<TapTarget>& targets) {
         }
     }
     if (rows.empty()) return false;
+    if (context != menuShown_) {  // once a menu, not at every look while it opens
+        menuShown_ = context;
+        char name[32];
+        std::snprintf(name, sizeof name, "menu-%03d.png", ++menusSeen_);
+        photograph(name);
+    }
     const TapTarget* pick = nullptr;
     if (!fresh.empty()) {
         pick = fresh[static_cast<std::size_t>(below(static_cast<int>(fresh.size())))];
@@ -265,6 +277,12 @@ void Autopilot::tapPoint(engine::Vec2 point, const std::string& what) {
     auto* director = engine::Director::getInstance();
     director->queueTouch(engine::TouchPhase::Began, kTouchId, point);
     director->queueTouch(engine::TouchPhase::Ended, kTouchId, point);
+}
+
+void Autopilot::photograph(const std::string& name) {
+    if (shots_.empty() || !camera_) return;
+    const std::string path = shots_ + "/" + name;
+    if (camera_(path)) MK_LOG("autopilot: frame %llu saved as \"%s\"", static_cast<unsigned long long>(frame_), path.c_str());
 }
 
 void Autopilot::notePick(const std::string& what) {

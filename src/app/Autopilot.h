@@ -9,6 +9,7 @@
 // It never touches the game's state; it only reads where play stands, to know
 // when the story is over and to tell where it got stuck.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -51,8 +52,15 @@ public:
     };
     static Role roleOf(std::string_view name);
 
-    /// With a play record, each pick is noted in it too.
-    explicit Autopilot(std::uint32_t seed, PlayRecord* record = nullptr);
+    /// Saves the frame on show as a PNG file (the run's renderer does it).
+    using Camera = std::function<bool(const std::string& path)>;
+    /// Every tenth page and every menu is photographed into the shots folder.
+    static constexpr int kPagesPerShot = 10;
+
+    /// With a play record, each pick is noted in it too; with a camera and a
+    /// folder, pictures of the pages and menus it meets are kept there.
+    explicit Autopilot(std::uint32_t seed, PlayRecord* record = nullptr, Camera camera = {},
+                       std::string shotsFolder = "");
 
     /// Looks at this frame and, when it is time, queues one tap or back key for
     /// it. Returns an exit status when the run is over: 0 when the story's last
@@ -78,8 +86,14 @@ private:
     std::string whereItStands() const;
 
     void notePick(const std::string& what);
+    void photograph(const std::string& name);
 
     PlayRecord* record_;                    // not owning; may be null
+    Camera camera_;
+    std::string shots_;                     // "" for none
+    int pagesSeen_ = 0;                     // pages it turned
+    int menusSeen_ = 0;
+    std::string menuShown_;                 // the rows of the menu photographed last
     std::uint64_t frame_ = 0;               // the frame being looked at
     std::mt19937 random_;
     int wait_ = 30;                         // frames until the next look

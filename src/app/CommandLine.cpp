@@ -39,7 +39,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 20> kOptions = {{
+constexpr std::array<OptionSpec, 21> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -62,7 +62,7 @@ constexpr std::array<OptionSpec, 20> kOptions = {{
          o.frames = *n;
          return "";
      }},
-    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE ('-' for standard output; default: stderr)",
+    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE, replacing what it held ('-' for standard output; default: stderr)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.log = v;
          return "";
@@ -85,7 +85,7 @@ constexpr std::array<OptionSpec, 20> kOptions = {{
          o.time = std::string(v);
          return "";
      }},
-    {"--input", Value::Required, "FILE", "scripted input, one event a line",
+    {"--input", Value::Required, "FILE", "scripted input, one event a line: FRAME EVENT, or wait[+N] EVENT (N frames into the game's next wait for the player) or +N EVENT (N frames after the line before)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.input = v;
          return "";
@@ -125,6 +125,11 @@ constexpr std::array<OptionSpec, 20> kOptions = {{
          auto n = parseNumber<std::uint32_t>(v);
          if (!n) return needNumber("a seed from 0 to 4294967295");
          o.autopilotSeed = *n;
+         return "";
+     }},
+    {"--shots", Value::Required, "DIR", "with --autopilot: save a picture of every tenth page and of each menu into DIR",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.shots = std::string(v);
          return "";
      }},
     {"--record", Value::Required, "FILE", "write the play record: scenes, chapters, phases, pages, the autopilot's picks and every 300th frame's pixel hash, a line each",

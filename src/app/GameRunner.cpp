@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
+#include "engine/render/RenderContext.h"
 #include "engine/io/FileUtils.h"
 #include "engine/window/FrameLoop.h"
 #include "engine/base/Log.h"
@@ -76,8 +77,10 @@ std::string GameRunner::defaultAssetsFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "assets";
-        if (isFolder(beside.string())) return beside.string();
+        // In the build tree the assets stand beside the program; installed, under PREFIX/share.
+        const std::filesystem::path bin = exe.parent_path();
+        for (const auto& candidate : {bin / "assets", bin.parent_path() / "share" / "mirokan"})
+            if (isFolder(candidate.string())) return candidate.string();
     }
     return "assets";
 }
@@ -178,7 +181,13 @@ int GameRunner::runFrames(engine::Platform& platform) {
         // Without a seed of its own it takes the game's, or a fresh one it logs, so any run can be replayed.
         const std::uint32_t seed = options_.autopilotSeed.value_or(
             options_.seed.value_or(std::random_device{}()));
-        autopilot.emplace(seed, record ? &*record : nullptr);
+        if (!options_.shots.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(options_.shots, ec);
+        }
+        engine::RenderContext& drawn = platform.context();
+        autopilot.emplace(seed, record ? &*record : nullptr,
+                          [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots);
         loop.beforeFrame = [&autopilot](std::uint64_t frame) { return autopilot->beforeFrame(frame); };
     }
     const int status = engine::FrameLoop::run(platform, loop);

@@ -10,7 +10,10 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/RenderTestSupport.h"
 #include "support/Process.h"
+
+#include <SDL2/SDL_image.h>
 #include "mirokan-script/Assembler.h"
 
 using testing_support::TempFolder;
@@ -38,7 +41,8 @@ std::string decisions(const std::string& log) {
     std::istringstream in(log);
     std::string line, out;
     while (std::getline(in, line))
-        if (line.find("\tautopilot: ") != std::string::npos || line.find("\t##") != std::string::npos ||
+        if (line.find(" saved as ") != std::string::npos) continue;
+        else if (line.find("\tautopilot: ") != std::string::npos || line.find("\t##") != std::string::npos ||
             line.find("script_index") != std::string::npos || line.find("cannot") != std::string::npos)
             out += line + "\n";
     return out;
@@ -83,7 +87,9 @@ TEST(Autopilot, PlaysAStoryToTheEndOfItsLastChapterTheSameWayForTheSameSeed) {
     TempFolder first("autopilot-a"), second("autopilot-b"), other("autopilot-c");
     const std::string assets = storyAssets(first, kChapters, 4);
     const std::vector<std::string> args{"--scene", "20", "--autopilot=7", "--frames", "20000"};
-    const Played a = play(first, args, assets);
+    std::vector<std::string> withShots = args;
+    withShots.insert(withShots.end(), {"--shots", first / "shots"});
+    const Played a = play(first, withShots, assets);
     ASSERT_EQ(a.run.exitCode, 0) << a.run.err << decisions(a.log);
     EXPECT_NE(a.log.find("autopilot: story 20 chapter 4 ended"), std::string::npos);
     const std::string mine = decisions(a.log);
@@ -94,6 +100,15 @@ TEST(Autopilot, PlaysAStoryToTheEndOfItsLastChapterTheSameWayForTheSameSeed) {
     EXPECT_NE(mine.find("on row 1 (見知らぬ男)"), std::string::npos) << "the question answered, at last rightly";
     EXPECT_GE(count(mine, "on ok"), 1) << "and confirmed";
 
+    engine::SurfacePtr menu(IMG_Load((first / "shots/menu-001.png").c_str()));
+    ASSERT_TRUE(menu) << "a picture of the first menu";
+    // It shows the menu's two rows: their white words at the top right, over the evening sky.
+    engine::SurfacePtr argb(SDL_ConvertSurfaceFormat(menu.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    const auto white = [](engine::PixelRgba p) { return p.r > 235 && p.g > 230 && p.b > 215; };
+    EXPECT_GT(rendertest::countPixels(argb.get(), engine::Rect(1000, 520, 200, 160), white), 1500);
+    EXPECT_TRUE(std::filesystem::exists(first / "shots/page-0010.png")) << "every tenth page";
+
+    // Taking pictures changes nothing of the run.
     const Played b = play(second, args, assets);
     ASSERT_EQ(b.run.exitCode, 0) << b.run.err;
     EXPECT_EQ(decisions(b.log), mine) << "the same seed and clock, the same run";
