@@ -564,8 +564,14 @@ private:
         auto key = std::make_pair(what, number);
         if (!checkedAssets_.insert(key).second) return;
         if (isPictureKind(what)) pictureNames_.push_back(names);
+        // Cut-ins and animations are story data, installed into the cache folder from the
+        // story's archive: in a source tree they lie in storydata/cNNN/ beside assets/.
+        char storyData[32];
+        std::snprintf(storyData, sizeof storyData, "/../storydata/c%03d/", options_.story);
+        const bool fromStoryData = what == "cut-in" || what == "animation";
         for (const auto& name : names)
-            if (fileExists(options_.assetsDir + "/" + name)) {
+            if (fileExists(options_.assetsDir + "/" + name) ||
+                (fromStoryData && fileExists(options_.assetsDir + storyData + name))) {
                 if (isPictureKind(what)) ++picturesFound_;
                 return;
             }
