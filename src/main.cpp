@@ -4,8 +4,17 @@
 #include "scenes/GameScenes.h"
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // One heap for every thread: the picture worker's decoded pixels are freed on the main
+    // thread once they are in their textures, and with an arena of its own each free left
+    // holes that a long run grew by (about 11 MB more at the top, and less flat).
+    mallopt(M_ARENA_MAX, 1);
+#endif
     CommandLine::Result parsed = CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         std::fputs(CommandLine::errorText(parsed.error).c_str(), stderr);
