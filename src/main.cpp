@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "scenes/GameScenes.h"
+#include "scenes/MoLoadingScene.h"
 
 #include <cstdio>
 #if defined(__GLIBC__)
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
         return CommandLine::kUsageExitCode;
     }
     scenes::registerGameScenes();
+    // Headless frames follow no clock: a run must not depend on how fast the worker is.
+    MoLoadingScene::awaitWorkInFirstFrame(parsed.options.headless);
     return GameRunner(parsed.options).run();
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Draws the stories' data that the game installs into its cache folder: a few
 cut-in pictures (images/cutin/NNNN.png) and animations (images/anim/NNN.csb, a
-layout with its timeline, and images/anim/NNN.png, a still) for the
-stories 9 and 17, under storydata/cNNN/ (story 20's are drawn with the rest of
-its art by make_story20_art.py). The build packs each story's
+layout with its timeline, and images/anim/NNN.png, a still) for story 17,
+under storydata/c017/ (story 9's are drawn by make_story9_art.py, story 20's by
+make_story20_art.py, with the rest of their art). The build packs each story's
 folder into one archive (cmake/StoryArchives.cmake). The stories use numbers
 of their own, since the cache folder has one namespace (docs/title-flow.md).
 
@@ -18,9 +18,9 @@ import mirokan_art as art  # noqa: E402
 OUT = os.path.join(art.REPO_ROOT, "storydata")
 
 # Per story: its folder, cut-in numbers with their captions, the layout
-# animation's number and the still's number, and the story's tint.
+# animation's number and the still's number, and the story's tint. Story 9
+# draws its own data with its places and people (make_story9_art.py).
 STORIES = [
-    (9, "c009", [(901, "波止場の足跡"), (902, "濡れた手紙")], 1, 50, (88, 120, 150, 255)),
     (17, "c017", [(1701, "止まった大時計"), (1702, "真夜中の鍵")], 10, 60, (140, 110, 160, 255)),
 ]
 CUTIN_W, CUTIN_H = 560, 320
