@@ -208,6 +208,14 @@ TEST(CheckerTest, CutInsAndAnimationsAreFoundInTheStorysDataBesideTheAssets) {
               }));
 }
 
+// In a built or installed resource root the story data is the story's archive, data/cNNN.zip:
+// what it holds is found there.
+TEST(CheckerTest, CutInsAndAnimationsAreFoundInTheStorysArchiveOfABuiltRoot) {
+    const CheckOptions built{MIROKAN_BINARY_DIR "/assets", 20};
+    EXPECT_EQ(findings("CUTIN 2001\nANIM 2, 20, 0\nANIM 0, 71, 1\nCUTIN 2009\nEND\n", built),
+              (std::vector<std::string>{"story.mas:4:1: cut-in 2009 has no file (images/cutin/2009.png)"}));
+}
+
 // The checker splits animations where the controller does: the last timeline
 // number wants a layout file, the next one a picture.
 TEST(CheckerTest, AnimationsSplitIntoTimelinesAndStillsWhereTheControllerDoes) {
