@@ -36,7 +36,7 @@ if [ -z "${BENCH_REPORT:-}" ]; then
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC="$cc" CXX="$cxx" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$build_type_wanted" "${extra_flags[@]}" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan mirokan-script >/dev/null
+cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan mirokan-script mirokan_soak_assets >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 "$build/mirokan_bench" --benchmark_filter="${BENCH_FILTER:-.}" \
@@ -100,12 +100,12 @@ for _ in range(11):
 print(os.path.getsize(f"{work}/large.bin"), statistics.median(times["asm"]), statistics.median(times["disasm"]))
 PY
 
-# Peak resident memory of the soak chapters of story 20 for 6,000 frames (two loops), headless.
+# Peak resident memory of the soak chapters (story 20 of BUILD/soak-assets) for 6,000 frames (two loops), headless.
 peak_kb=""
 if [ -x /usr/bin/time ]; then
   mkdir -p "$work/story"
   python3 tools/soak/make_input.py --frames 6000 -o "$work/story.input" >/dev/null
-  /usr/bin/time -f "%M" -o "$work/story.rss" "$build/mirokan" --headless --assets "$build/assets" --scene 20 \
+  /usr/bin/time -f "%M" -o "$work/story.rss" "$build/mirokan" --headless --assets "$build/soak-assets" --scene 20 \
     --chapter 1 --data "$work/story" --input "$work/story.input" --frames 6000 >/dev/null 2>&1 &&
     peak_kb=$(tail -n 1 "$work/story.rss")
 fi

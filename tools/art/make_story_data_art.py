@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Draws the stories' data that the game installs into its cache folder: a few
 cut-in pictures (images/cutin/NNNN.png) and animations (images/anim/NNN.csb, a
-layout with its timeline, and images/anim/NNN.png, a still) for each of the
-stories 17 and 20, under storydata/cNNN/ (story 9's are drawn by
-make_story9_art.py). The build packs each story's
+layout with its timeline, and images/anim/NNN.png, a still) for story 17,
+under storydata/c017/ (story 9's are drawn by make_story9_art.py, story 20's by
+make_story20_art.py, with the rest of their art). The build packs each story's
 folder into one archive (cmake/StoryArchives.cmake). The stories use numbers
 of their own, since the cache folder has one namespace (docs/title-flow.md).
 
@@ -22,7 +22,6 @@ OUT = os.path.join(art.REPO_ROOT, "storydata")
 # draws its own data with its places and people (make_story9_art.py).
 STORIES = [
     (17, "c017", [(1701, "止まった大時計"), (1702, "真夜中の鍵")], 10, 60, (140, 110, 160, 255)),
-    (20, "c020", [(2001, "差出人のない手紙"), (2002, "夕暮れの桟橋")], 20, 70, (190, 130, 80, 255)),
 ]
 CUTIN_W, CUTIN_H = 560, 320
 STILL = 360
