@@ -27,7 +27,8 @@ W, H = 1334, 750
 PW, PH = 520, 720
 BG = "assets/Assets/c017/images/bg/bg%02d.jpg"
 CH = "assets/Assets/c017/images/ch/ch%02d.png"
-FACE_BOX = (160, 150, 360, 350)   # every expression covers this box of its body
+DY = 90                            # every figure drawn 90 rows lower than its sketch
+FACE_BOX = (160, 150 + DY, 360, 350 + DY)   # every expression covers this box of its body
 LINE = (28, 30, 48, 255)          # the drawn outline of the portraits
 SS = art.SUPERSAMPLE
 
@@ -135,7 +136,8 @@ def tower(d, cx, base_y, scale=1.0, body=(52, 48, 64), trim=(84, 78, 96), face=(
 # --- backgrounds ---------------------------------------------------------------
 
 def town_dusk():
-    """bg01: the town in the snow at dusk, wide enough to pan across."""
+    """bg01: the town in the snow at dusk, 1334 x 1000: the stage shows 750 rows of it,
+    so that it pans from the spire (y -125) down to the roofs (y 125)."""
     rnd = random.Random(17001)
     img = grad(W, H, (70, 74, 118), (214, 150, 150))
     d = ImageDraw.Draw(img)
@@ -146,9 +148,20 @@ def town_dusk():
     tower(d, 820, 600, scale=0.62, hands=(16, 40))
     roofs(d, random.Random(17011), 690, (44, 38, 50), (238, 240, 250), x0=-40)
     d.rectangle([0, 690, W, H], fill=(226, 230, 244))
-    img = glow(img, (820, 300), 260, (255, 220, 170), 60)
-    img = snowfall(img, 17002, 380, 2.6, 170)
-    return img.filter(ImageFilter.GaussianBlur(0.7))
+    top = 250
+    sky = grad(W, top, (24, 26, 60), (70, 74, 118))
+    tall = Image.new("RGB", (W, H + top))
+    tall.paste(sky, (0, 0))
+    tall.paste(img, (0, top))
+    spire = Image.new("RGBA", (W, H + top), (0, 0, 0, 0))
+    tower(ImageDraw.Draw(spire), 820, 600 + top, scale=0.62, hands=(16, 40))
+    tall.paste(spire.crop((0, 0, W, top)), (0, 0), spire.crop((0, 0, W, top)))
+    d = ImageDraw.Draw(tall)
+    for _ in range(90):
+        d.point((rnd.randrange(W), rnd.randrange(top)), fill=(210, 214, 240))
+    tall = glow(tall, (820, 300 + top), 300, (255, 220, 170), 60)
+    tall = snowfall(tall, 17002, 480, 2.6, 170)
+    return tall.filter(ImageFilter.GaussianBlur(0.7))
 
 
 def square(morning=False, dawn=False):
@@ -210,9 +223,9 @@ def mechanism_room():
     d.rectangle([1000, 80, 1200, 300], outline=(26, 20, 18), width=10)
     d.line([1100, 80, 1100, 300], fill=(26, 20, 18), width=8)
     # the frame of the movement
-    d.rectangle([220, 140, 880, 560], outline=(70, 56, 40), width=14)
-    for (gx, gy, gr, teeth) in ((380, 300, 110, 28), (560, 250, 70, 18), (660, 400, 90, 22), (470, 470, 56, 14),
-                                (760, 240, 46, 12)):
+    d.rectangle([220, 40, 880, 330], outline=(70, 56, 40), width=14)
+    for (gx, gy, gr, teeth) in ((380, 180, 100, 28), (560, 130, 62, 18), (660, 250, 74, 22), (470, 300, 46, 14),
+                                (770, 120, 44, 12)):
         for k in range(teeth):
             a = 2 * math.pi * k / teeth
             d.polygon([(gx + (gr - 4) * math.cos(a - 0.06), gy + (gr - 4) * math.sin(a - 0.06)),
@@ -227,11 +240,14 @@ def mechanism_room():
             d.line([gx, gy, gx + gr * 0.7 * math.cos(a), gy + gr * 0.7 * math.sin(a)], fill=(140, 104, 50), width=6)
         d.ellipse([gx - 10, gy - 10, gx + 10, gy + 10], fill=(60, 44, 26))
     # the pendulum hanging still
-    d.line([560, 560, 560, 700], fill=(150, 120, 60), width=8)
-    d.ellipse([520, 660, 600, 740], fill=(190, 150, 70), outline=(110, 80, 36), width=4)
-    # a lantern on the floor
-    d.rectangle([150, 600, 190, 660], fill=(60, 50, 40))
-    img = glow(img, (170, 620), 360, (255, 196, 110), 130)
+    d.rectangle([540, 330, 580, 350], fill=(90, 70, 40))
+    d.line([560, 340, 560, 420], fill=(150, 120, 60), width=8)
+    d.ellipse([524, 410, 596, 482], fill=(190, 150, 70), outline=(110, 80, 36), width=4)
+    # a lantern on a shelf
+    d.rectangle([100, 400, 260, 412], fill=(70, 52, 36))
+    d.rectangle([150, 340, 190, 400], fill=(60, 50, 40))
+    d.rectangle([158, 352, 182, 390], fill=(255, 214, 140))
+    img = glow(img, (170, 370), 360, (255, 196, 110), 130)
     img = glow(img, (1100, 190), 200, (150, 170, 230), 60)
     return img.filter(ImageFilter.GaussianBlur(0.6))
 
@@ -490,7 +506,10 @@ def portrait(c, expr):
         _poly(d, (172, 206, 166, 150, 210, 120, 310, 120, 354, 150, 348, 206), cap)
         _poly(d, (174, 200, 346, 200, 366, 222, 194, 222), (16, 16, 22, 255), 2)
         _ell(d, (246, 146, 274, 174), (220, 190, 90, 255), 2)
-    return big.resize((PW, PH), Image.BOX)
+    sketch = big.resize((PW, PH), Image.BOX)
+    img = Image.new("RGBA", (PW, PH), (0, 0, 0, 0))
+    img.paste(sketch.crop((0, 0, PW, PH - DY)), (0, DY))
+    return img
 
 
 def _features(d, p, expr):
@@ -613,51 +632,62 @@ def clock_face(size, hands, cracked=False, brass=(190, 150, 70), roman=True):
 
 
 def cutin(kind):
-    w, h = W, 330
+    """A band 1334 x 200: the stage shows a cut-in with its top edge 200 points above
+    the bottom of the screen, so the whole band is in view."""
+    w, h = W, 200
     if kind == 1:  # the tower's clock face at 11:47, snow across it
         img = grad(w, h, (16, 18, 40), (40, 44, 80))
-        img = glow(img, (667, 165), 300, (255, 226, 170), 120)
-        face = clock_face(300, (11, 47))
-        img.paste(face, (517, 15), face)
-        img = snowfall(img, 17101, 300, 3.0, 220).convert("RGBA")
-        art.lettering(img, (1060, 165), "十一時四十七分", 54, fill=(250, 240, 214, 255), outline=(20, 20, 40, 255),
+        img = glow(img, (667, 100), 220, (255, 226, 170), 120)
+        face = clock_face(184, (11, 47))
+        img.paste(face, (575, 8), face)
+        img = snowfall(img, 17101, 200, 2.6, 220).convert("RGBA")
+        art.lettering(img, (1030, 100), "十一時四十七分", 50, fill=(250, 240, 214, 255), outline=(20, 20, 40, 255),
                       width=3, spacing=6)
+        art.lettering(img, (300, 100), "塔は黙った", 44, fill=(210, 216, 240, 255), outline=(20, 20, 40, 255),
+                      width=3, spacing=4)
     elif kind == 2:  # the silent bell in the dark belfry
         img = grad(w, h, (8, 10, 22), (30, 30, 50))
         d = ImageDraw.Draw(img)
         for k in (-1, 1):
-            d.rounded_rectangle([667 + k * 360 - 110, 20, 667 + k * 360 + 110, 340], radius=100, fill=(40, 46, 80))
-        img = glow(img, (667, 160), 260, (220, 180, 100), 110)
+            d.rounded_rectangle([667 + k * 250 - 80, 12, 667 + k * 250 + 80, 210], radius=78, fill=(40, 46, 80))
+        img = glow(img, (667, 100), 200, (220, 180, 100), 110)
         d = ImageDraw.Draw(img)
-        d.rectangle([600, 20, 734, 40], fill=(60, 50, 40))
-        d.polygon([(600, 60), (734, 60), (800, 270), (534, 270)], fill=(170, 130, 60), outline=(90, 66, 30))
-        d.ellipse([534, 250, 800, 292], fill=(150, 110, 50), outline=(90, 66, 30), width=3)
-        d.chord([600, 30, 734, 110], 180, 360, fill=(170, 130, 60))
-        d.ellipse([650, 270, 684, 304], fill=(80, 60, 30))
+        d.rectangle([610, 10, 724, 22], fill=(60, 50, 40))
+        d.chord([610, 18, 724, 78], 180, 360, fill=(170, 130, 60))
+        d.polygon([(610, 46), (724, 46), (770, 160), (564, 160)], fill=(170, 130, 60), outline=(90, 66, 30))
+        d.ellipse([564, 150, 770, 174], fill=(150, 110, 50), outline=(90, 66, 30), width=3)
+        d.ellipse([654, 162, 680, 188], fill=(80, 60, 30))
         img = img.convert("RGBA")
-        art.lettering(img, (220, 165), "鐘は", 60, fill=(240, 232, 210, 255), outline=(10, 10, 20, 255), width=3)
-        art.lettering(img, (1110, 165), "鳴らなかった", 60, fill=(240, 232, 210, 255), outline=(10, 10, 20, 255), width=3)
+        art.lettering(img, (230, 100), "鐘は", 56, fill=(240, 232, 210, 255), outline=(10, 10, 20, 255), width=3)
+        art.lettering(img, (1110, 100), "鳴らなかった", 56, fill=(240, 232, 210, 255), outline=(10, 10, 20, 255),
+                      width=3)
     elif kind == 3:  # the pocket watch at 9:12
         img = grad(w, h, (40, 26, 20), (16, 10, 8))
-        img = glow(img, (667, 165), 320, (255, 200, 120), 110)
-        face = clock_face(290, (9, 12), cracked=True, brass=(210, 176, 90))
+        img = glow(img, (667, 100), 240, (255, 200, 120), 110)
+        face = clock_face(172, (9, 12), cracked=True, brass=(210, 176, 90))
         d = ImageDraw.Draw(img)
-        d.ellipse([652, 2, 682, 32], outline=(210, 176, 90), width=6)
-        d.line([682, 16, 960, 50, 1334, 30], fill=(190, 156, 80), width=4)
-        img.paste(face, (522, 22), face)
+        d.line([667, 10, 960, 30, 1334, 16], fill=(190, 156, 80), width=4)
+        d.ellipse([655, 0, 679, 22], outline=(210, 176, 90), width=5)
+        img.paste(face, (581, 20), face)
         img = img.convert("RGBA")
-        art.lettering(img, (230, 165), "九時十二分", 58, fill=(255, 236, 196, 255), outline=(30, 16, 10, 255), width=3,
+        art.lettering(img, (270, 100), "九時十二分", 56, fill=(255, 236, 196, 255), outline=(30, 16, 10, 255), width=3,
                       spacing=4)
+        art.lettering(img, (1060, 130), "割れた硝子", 36, fill=(230, 210, 170, 255), outline=(30, 16, 10, 255), width=2)
     else:  # the doctor's gloved hand and the camellia oil shining on it
         img = grad(w, h, (14, 14, 22), (34, 30, 40))
         d = ImageDraw.Draw(img)
-        d.polygon([(0, 330), (0, 200), (520, 150), (760, 120), (800, 200), (760, 260), (540, 300), (300, 330)],
-                  fill=(30, 28, 30))
+        d.polygon([(0, 200), (0, 120), (520, 92), (760, 74), (800, 120), (760, 158), (540, 182), (300, 200)],
+                  fill=(40, 38, 44), outline=(90, 86, 96))
         for k in range(4):
-            y = 130 + k * 30
-            d.rounded_rectangle([720, y, 930 - k * 20, y + 26], radius=13, fill=(34, 32, 34), outline=(80, 76, 84), width=2)
-        img = glow(img, (850, 170), 140, (230, 200, 90), 150).convert("RGBA")
-        art.lettering(img, (1120, 250), "椿油", 64, fill=(255, 230, 150, 255), outline=(20, 16, 10, 255), width=3)
+            y = 62 + k * 22
+            d.rounded_rectangle([720, y, 930 - k * 22, y + 20], radius=10, fill=(44, 42, 48), outline=(96, 92, 104),
+                                width=2)
+        img = glow(img, (860, 100), 120, (240, 210, 90), 170)
+        d = ImageDraw.Draw(img)
+        d.ellipse([820, 84, 880, 112], fill=(226, 200, 96))
+        d.ellipse([832, 88, 852, 98], fill=(255, 250, 210))
+        img = img.convert("RGBA")
+        art.lettering(img, (1140, 100), "椿油", 64, fill=(255, 230, 150, 255), outline=(20, 16, 10, 255), width=3)
     return frame_band(img)
 
 
@@ -706,39 +736,39 @@ def paper(w, h, tint=(236, 228, 206)):
 
 
 def still(kind):
+    """Pictures of 600 x 300, shown in the middle of the stage above the text."""
     if kind == 0:  # 060: the pocket watch on a white handkerchief
-        img = paper(560, 440, (232, 234, 240))
+        img = paper(600, 300, (232, 234, 240))
         d = ImageDraw.Draw(img)
-        d.polygon([(60, 380), (120, 60), (480, 90), (500, 400)], fill=(250, 250, 252), outline=(200, 200, 210))
-        d.line([280, 70, 300, 40, 520, 20], fill=(190, 156, 80), width=5)
-        face = clock_face(300, (9, 12), cracked=True, brass=(210, 176, 90))
-        d.ellipse([265, 30, 295, 60], outline=(210, 176, 90), width=6)
-        img.alpha_composite(face, (130, 60))
-        art.lettering(img, (280, 400), "源蔵の懐中時計　九時十二分", 26, fill=(60, 44, 30, 255),
-                      outline=(250, 250, 252, 255), width=1)
+        d.polygon([(40, 270), (70, 40), (330, 56), (350, 280)], fill=(250, 250, 252), outline=(200, 200, 210))
+        d.line([190, 40, 200, 22, 360, 16], fill=(190, 156, 80), width=5)
+        d.ellipse([178, 20, 202, 44], outline=(210, 176, 90), width=5)
+        face = clock_face(230, (9, 12), cracked=True, brass=(210, 176, 90))
+        img.alpha_composite(face, (76, 40))
+        art.lettering(img, (470, 120), "源蔵の懐中時計", 30, fill=(60, 44, 30, 255), outline=(232, 234, 240, 255), width=1)
+        art.lettering(img, (470, 180), "九時十二分", 40, fill=(150, 40, 40, 255), outline=(232, 234, 240, 255), width=1)
     elif kind == 1:  # 061: the wooden wedge in the pendulum's path
-        img = paper(560, 440, (60, 46, 36))
-        d = ImageDraw.Draw(img)
-        d.rectangle([40, 60, 520, 90], fill=(150, 110, 60))
-        d.line([280, 90, 280, 330], fill=(180, 150, 70), width=10)
-        d.ellipse([220, 300, 340, 420], fill=(200, 160, 80), outline=(110, 80, 36), width=4)
-        d.rectangle([90, 120, 140, 340], fill=(120, 90, 50))
-        d.polygon([(140, 250), (268, 236), (268, 256), (140, 276)], fill=(232, 214, 176), outline=(140, 120, 90))
-        img = glow(img.convert("RGB"), (220, 250), 140, (255, 220, 150), 120).convert("RGBA")
-        art.lettering(img, (390, 160), "振り子を止めた", 28, fill=(250, 238, 210, 255), outline=(30, 20, 10, 255), width=2)
-        art.lettering(img, (390, 200), "木のへら", 28, fill=(250, 238, 210, 255), outline=(30, 20, 10, 255), width=2)
-        back = paper(560, 440, (60, 46, 36))
-        back.alpha_composite(img)
-        img = back
+        base = grad(600, 300, (70, 54, 42), (40, 30, 24))
+        d = ImageDraw.Draw(base)
+        d.rectangle([30, 24, 400, 44], fill=(150, 110, 60))
+        d.line([220, 44, 220, 210], fill=(180, 150, 70), width=8)
+        d.ellipse([174, 196, 266, 288], fill=(200, 160, 80), outline=(110, 80, 36), width=4)
+        d.rectangle([60, 70, 100, 250], fill=(120, 90, 50))
+        d.polygon([(100, 160), (210, 146), (210, 164), (100, 182)], fill=(232, 214, 176), outline=(140, 120, 90))
+        base = glow(base, (160, 160), 110, (255, 220, 150), 120)
+        img = paper(600, 300, (60, 46, 36))
+        img.paste(base.crop((0, 0, 584, 284)), (8, 8))
+        art.lettering(img, (490, 120), "振り子を止めた", 28, fill=(250, 238, 210, 255), outline=(30, 20, 10, 255), width=2)
+        art.lettering(img, (490, 170), "木のへら", 34, fill=(255, 230, 170, 255), outline=(30, 20, 10, 255), width=2)
     else:  # 062: 源蔵's letter
-        img = paper(560, 440)
-        lines = ["槙村先生", "十五年前の吹雪の夜のこと、", "北村の爺さまから聞きました。",
-                 "初雪の夜、鐘が十二を打つまでに", "冬子に御自分の口で話して下さい。",
-                 "さもなくば、私が話します。", "柊 源蔵"]
+        img = paper(600, 300)
+        lines = ["槙村先生", "十五年前の吹雪の夜のこと、北村の爺さまから", "聞きました。初雪の夜、鐘が十二を打つまでに",
+                 "冬子に御自分の口で話して下さい。", "さもなくば、私が話します。"]
         for k, t in enumerate(lines):
-            x = 40 if k < 6 else 380
-            art.lettering(img, (x, 50 + k * 52), t, 28, fill=(40, 34, 30, 255), outline=(236, 228, 206, 255),
+            art.lettering(img, (34, 44 + k * 44), t, 24, fill=(40, 34, 30, 255), outline=(236, 228, 206, 255),
                           width=1, anchor="lm")
+        art.lettering(img, (560, 262), "柊 源蔵", 26, fill=(40, 34, 30, 255), outline=(236, 228, 206, 255), width=1,
+                      anchor="rm")
     return img
 
 
