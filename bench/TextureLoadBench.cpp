@@ -1,7 +1,8 @@
 // What showing a new background costs before its first frame is drawn: the
-// JPEG decoded (SDL_image) and its pixels made into a texture. The conversion
-// alone, the texture's straight pass against SDL's general converter (what it
-// used before: to ARGB8888, a scan for alpha, then to RGB888).
+// JPEG read and decoded as the game does it (engine::loadPicture) and its pixels
+// made into a texture. The conversion alone, of SDL_image's RGB24 decode: the
+// texture's straight pass against SDL's general converter (what it used before:
+// to ARGB8888, a scan for alpha, then to RGB888).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL_image.h>
@@ -11,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/PixelConvert.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ engine::SurfacePtr decoded() { return engine::SurfacePtr(IMG_Load(kBackground.c_
 
 void BM_BackgroundJpegToTexture(benchmark::State& state) {
     for (auto _ : state) {
-        engine::Texture2D* t = engine::Texture2D::createWithSurface(decoded());
+        engine::Texture2D* t = engine::Texture2D::createWithSurface(engine::loadPicture(kBackground, kBackground));
         benchmark::DoNotOptimize(t);
         if (!t) state.SkipWithError("no picture");
         engine::AutoreleasePool::drain();

@@ -28,20 +28,20 @@ if ! cmake --build "$build_dir" --target mirokan mirokan_assets -j "$jobs" 2>&1 
 fi
 echo "run.sh: built in $((SECONDS - start)) s" >&2
 
-# With arguments: the game as asked. With none: story 9's first chapter in a window, or, with no
-# display, played headless by the demo's own taps, its log in a file and a few lines of what it played.
+# With arguments: the game as asked. With none: the game from its logo in a window, as a player's
+# starts, or, with no display, story 9's first chapter played headless by the demo's own taps, its
+# log in a file and a few lines of what it played.
 if [ $# -gt 0 ]; then
   exec "$build_dir/mirokan" --assets "$build_dir/assets" "$@"
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build_dir/mirokan" --assets "$build_dir/assets" --scene 9
+  exec "$build_dir/mirokan" --assets "$build_dir/assets"
 fi
 
 demo_input=assets/demo/story9-chapter1.input
-demo_frames=1400
+demo_frames=1600
 game_log="$build_dir/run-headless.log"
 echo "run.sh: no display: story 9 plays headless, $demo_frames frames, with the demo's taps ($demo_input)"
-: >"$game_log"  # the game appends to its log; this run's lines only
 status=0
 "$build_dir/mirokan" --assets "$build_dir/assets" --scene 9 --headless --input "$demo_input" \
   --frames "$demo_frames" --log "$game_log" --log-frames || status=$?

@@ -18,9 +18,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   clang libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libpng-dev libjpeg62-turbo-dev
   libfontconfig-dev fonts-ipaexfont-mincho
-  libzip-dev nlohmann-json3-dev
+  libzip-dev zlib1g-dev nlohmann-json3-dev
   xvfb xauth xdotool imagemagick
+  appstream desktop-file-utils
 )
 if [ "$art" -eq 1 ]; then
   packages+=(python3-pil fonts-ipaexfont-gothic)

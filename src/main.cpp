@@ -1,6 +1,7 @@
-// The mirokan program: parse the command line, then run the game.
+// The mirokan program: parse the command line, register the scenes, then run the game.
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "scenes/GameScenes.h"
 
 #include <cstdio>
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::errorText(parsed.error).c_str(), stderr);
         return CommandLine::kUsageExitCode;
     }
+    scenes::registerGameScenes();
     return GameRunner(parsed.options).run();
 }

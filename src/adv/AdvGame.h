@@ -352,6 +352,8 @@ private:
     void openSettings();
     void applyWindowOpacity(int value);
     bool anyEffectBusy() const;
+    /// What waits for the player's tap now (a PlayerWaitKind), 0 for nothing.
+    int playerWaitKind() const;
     void updateControllers(float dt);
     void showRestoredStage();
 
@@ -435,6 +437,7 @@ private:
     int touchNow_ = 0;
     int touchBefore_ = 0;
     bool autoPlay_ = false;
+    int playerWaitKind_ = 0;  // as last seen; a change to another kind begins a wait
 
     // stage record and overlay marks
     StageRecord stage_;

@@ -9,6 +9,9 @@
 #include "adv/BackLogLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/PlayerWait.h"
+#include "stage/ConfigLayer.h"
+#include "ui/QuestionLayer.h"
 
 namespace {
 
@@ -19,7 +22,31 @@ bool resumesInTheSameFrame(int phase) {
            phase == GamePhase::CUTIN || phase == GamePhase::CLUE;
 }
 
+/// What the player is asked for; input scripts time their taps by the changes.
+/// Dialogs say it themselves when they open (engine::PlayerWait).
+enum PlayerWaitKind : int { NOTHING, PAGE, TAP_WAIT, COMMAND_MENU, MAP_MENU, QUESTION, SETTINGS, BACK_LOG };
+
 }  // namespace
+
+int AdvGame::playerWaitKind() const {
+    using namespace adv;
+    switch (phase_) {
+    case GamePhase::PFWAIT: return !autoPlay_ && !msg_.isBusy() ? PAGE : NOTHING;
+    // Mode 3 becomes mode 2 once its text is typed out.
+    case GamePhase::WAIT: return !autoPlay_ && waitMode_ == 2 && waitCounter_ <= 0 ? TAP_WAIT : NOTHING;
+    case GamePhase::SELECT: return commandMenu_.getState() == Select1::CHOOSING ? COMMAND_MENU : NOTHING;
+    case GamePhase::MAPSEL: return mapMenu_.getState() == Select1::CHOOSING ? MAP_MENU : NOTHING;
+    case GamePhase::SELECT3: {
+        const QuestionLayer* list = select3_.getQuestionLayer();
+        return list && list->getState() == QuestionLayer::READY && !list->isConfirming() ? QUESTION : NOTHING;
+    }
+    case GamePhase::SYSMENU:
+        return configLayer_ && configLayer_->getState() == ConfigLayer::IDLE ? SETTINGS : NOTHING;
+    case GamePhase::TEXTLOG:
+        return backLog_ && backLog_->isActive() && backLog_->getState() == BackLogLayer::IDLE ? BACK_LOG : NOTHING;
+    default: return NOTHING;
+    }
+}
 
 void AdvGame::update(float dt) {
     using namespace adv;
@@ -73,6 +100,10 @@ void AdvGame::update(float dt) {
         MK_LOG("## phase: %s ⇒ %s", gamePhaseName(previousPhase_), gamePhaseName(phase_));
     }
     if (phase_ != GamePhase::SYSMENU && phase_ != GamePhase::TEXTLOG) updateControllers(dt);
+    // After the controllers, so that a page typed out in this frame counts in it.
+    const int waiting = playerWaitKind();
+    if (waiting != playerWaitKind_ && waiting != NOTHING) engine::PlayerWait::begin();
+    playerWaitKind_ = waiting;
     touchBefore_ = touchNow_;
     touchNow_ = 0;
 }

@@ -60,7 +60,7 @@ void AdvGame::opTEXT(std::uint8_t opcode) {
     else
         MK_LOG("# @ \"%s\"", utf8(text).c_str());
     storeTextLogLine(msg_.getLines(), text, opcode == op::TEXT);
-    msg_.regist(text);
+    msg_.regist(text, opAddress_);
     engine::Node* window = layoutChild("window_message");
     msg_.setOutline(windowIsFaint(window));
     if (window) window->setVisible(true);

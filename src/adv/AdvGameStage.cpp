@@ -78,7 +78,9 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
         prepareScript(number);
 
     int* flags = getUFlag();
-    msg_.prepare(flags, 48, 5, 206, 212, 50, layer, kFont, kFontSize, 1.0f, textSpeed_);
+    constexpr MessageGeometry window = MessageLayout::kStage;
+    msg_.prepare(flags, window.columns, window.rows, window.x, window.y, window.z, layer, window.font,
+                 window.fontSize, window.reducedScale, textSpeed_);
     select3_.prepare(flags, 206, 212, 41, layer, kFont, kFontSize);
     cutIn_.prepare(0, 200, 45, layer);
     clue_.prepare(59, 327, 45, 632, 421, layer, kFont, kFontSize);
@@ -90,6 +92,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
 
     previousPhase_ = lastLoggedPhase_ = adv::GamePhase::SCRIPT;
     touchNow_ = touchBefore_ = 0;
+    playerWaitKind_ = 0;
     waitCounter_ = waitMode_ = 0;
     autoPlayCountdown_ = 0;
     resetTextLog();

@@ -62,7 +62,7 @@ constexpr std::array<OptionSpec, 21> kOptions = {{
          o.frames = *n;
          return "";
      }},
-    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE ('-' for standard output; default: stderr)",
+    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE, replacing what it held ('-' for standard output; default: stderr)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.log = v;
          return "";
@@ -85,7 +85,7 @@ constexpr std::array<OptionSpec, 21> kOptions = {{
          o.time = std::string(v);
          return "";
      }},
-    {"--input", Value::Required, "FILE", "scripted input, one event a line",
+    {"--input", Value::Required, "FILE", "scripted input, one event a line: FRAME EVENT, or wait[+N] EVENT (N frames into the game's next wait for the player) or +N EVENT (N frames after the line before)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.input = v;
          return "";

@@ -77,8 +77,10 @@ std::string GameRunner::defaultAssetsFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "assets";
-        if (isFolder(beside.string())) return beside.string();
+        // In the build tree the assets stand beside the program; installed, under PREFIX/share.
+        const std::filesystem::path bin = exe.parent_path();
+        for (const auto& candidate : {bin / "assets", bin.parent_path() / "share" / "mirokan"})
+            if (isFolder(candidate.string())) return candidate.string();
     }
     return "assets";
 }

@@ -8,10 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Node.h"
+#include "stage/MessageLayout.h"
 
 namespace {
 
-bool isLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isLeadByte(std::uint8_t b) { return MessageLayout::isLeadByte(b); }
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 // The byte after a "%" and what it does.
@@ -188,8 +189,12 @@ int MsgCtrl::parseString(int line, const std::string& text) {
             }
         }
     }
-    if (dropped > 0)
-        MK_LOG("MsgCtrl: line %d holds more than %d bytes; %d bytes dropped", line, kMaxBytes, dropped);
+    // Lines are counted from 1 here, as an author counts them on the page.
+    if (dropped > 0 && registOffset_ >= 0)
+        MK_LOG("MsgCtrl: line %d of the page (the text at script offset $%08x) holds more than %d bytes; %d bytes dropped",
+               line + 1, static_cast<unsigned>(registOffset_), kMaxBytes, dropped);
+    else if (dropped > 0)
+        MK_LOG("MsgCtrl: line %d of the page holds more than %d bytes; %d bytes dropped", line + 1, kMaxBytes, dropped);
     return pos;
 }
 
@@ -200,13 +205,19 @@ int MsgCtrl::findWaiting(int line, int pos) const {
     return -1;
 }
 
-void MsgCtrl::regist(const std::string& text) {
+void MsgCtrl::regist(const std::string& text, int scriptOffset) {
     const int n = lineCount_;
     if (n >= kMaxLines) {
-        MK_LOG("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
+        if (scriptOffset >= 0)
+            MK_LOG("MsgCtrl: the page already holds %d lines; the line at script offset $%08x is dropped", kMaxLines,
+                   static_cast<unsigned>(scriptOffset));
+        else
+            MK_LOG("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
         return;
     }
+    registOffset_ = scriptOffset;
     lineLength_[static_cast<std::size_t>(n)] = parseString(n, text);
+    registOffset_ = -1;
     if (typing_ == 0) {
         waitCounter_ = 0;
         const int p = findWaiting(n, 0);
@@ -244,7 +255,7 @@ void MsgCtrl::update(float) {
     int y = originY_;
     for (int i = 0; i < curLine_; ++i) {
         const int h = drawText(i, originX_, y, lineLength_[static_cast<std::size_t>(i)]);
-        y -= h + lineSpacing_;
+        y = MessageLayout::nextLineTop(y, h, lineSpacing_);
     }
     if (typing_ == 1) drawText(curLine_, originX_, y, curPos_);
 }
@@ -265,26 +276,24 @@ int MsgCtrl::drawText(int line, int x, int y, int count) {
     if (line < 0 || line >= kMaxLines) return 0;
     const auto l = static_cast<std::size_t>(line);
     const float scale = lineReduced_[l] == 1 ? reducedScale_ : 1.0f;
-    const int height = static_cast<int>(fontSize_ * scale);
+    const int height = MessageLayout::lineHeight(static_cast<int>(fontSize_), scale);
     if (count <= 0) {
         if (engine::Label* first = labels_[l][0]) first->setString(" ");
         return height;
     }
     count = std::min(count, kMaxBytes);
-    for (int p = 0; p < count;) {
+    MessageLayout::placeLine(lineText_[l].data(), count, columns_, x, [&](int p, int length, int left) -> float {
         const auto i = static_cast<std::size_t>(p);
-        const int length = p + 1 < count && isLeadByte(lineText_[l][i]) ? 2 : 1;
-        if (engine::Label* label = labels_[l][i]) {
-            applyLook(label, lineColour_[l][i], scale);
-            label->setString(
-                MoCommonUtil::sjisToUtf8C(reinterpret_cast<const char*>(&lineText_[l][i]), static_cast<unsigned>(length)));
-            const engine::Size size = label->getContentSize();
-            label->setPosition(static_cast<float>(x) + size.width / 2, static_cast<float>(y) - size.height / 2);
-            label->setVisible(true);
-            x = static_cast<int>(static_cast<float>(x) + size.width) + (length == 1 ? 1 : 0);
-        }
-        p += length;
-    }
+        engine::Label* label = labels_[l][i];
+        if (!label) return 0;
+        applyLook(label, lineColour_[l][i], scale);
+        label->setString(
+            MoCommonUtil::sjisToUtf8C(reinterpret_cast<const char*>(&lineText_[l][i]), static_cast<unsigned>(length)));
+        const engine::Size size = label->getContentSize();
+        label->setPosition(static_cast<float>(left) + size.width / 2, static_cast<float>(y) - size.height / 2);
+        label->setVisible(true);
+        return size.width;
+    });
     return height;
 }
 

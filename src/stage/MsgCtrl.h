@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "stage/MessageLayout.h"
 
 namespace engine {
 class Label;
@@ -23,12 +24,12 @@ public:
     static constexpr int kMaxLines = 5;
     static constexpr int kMaxBytes = 50;
     static constexpr int kPaletteSize = 10;
-    static constexpr int kLineSpacing = 20;
+    static constexpr int kLineSpacing = MessageLayout::kStage.lineSpacing;
     /// The user flags "%F"/"%f" may name.
     static constexpr int kFlagCount = 256;
     /// Outlined glyphs are this much smaller, with an outline this wide.
-    static constexpr int kOutlineFontShrink = 4;
-    static constexpr int kOutlineWidth = 3;
+    static constexpr int kOutlineFontShrink = MessageLayout::kOutlineFontShrink;
+    static constexpr int kOutlineWidth = MessageLayout::kOutlineWidth;
 
     /// The "%C" colours at construction.
     static constexpr std::array<engine::Color4B, kPaletteSize> kDefaultPalette{{
@@ -54,8 +55,10 @@ public:
     /// they are.
     void prepare(int* flags, int columns, int rows, int x, int y, int z, engine::Node* parent,
                  const char* fontPath, int fontSize, float reducedScale, int speed);
-    /// Parses and appends one Shift_JIS line; starts typing it when idle.
-    void regist(const std::string& text);
+    /// Parses and appends one Shift_JIS line; starts typing it when idle. The
+    /// script offset of the instruction that shows it, when there is one,
+    /// names it in the log line of a line too long for the window.
+    void regist(const std::string& text, int scriptOffset = -1);
     /// Parses text (up to its first NUL) into the stores of that line; returns the bytes stored.
     int parseString(int line, const std::string& text);
     /// One frame: advances typing by one step and redraws the page.
@@ -127,4 +130,5 @@ private:
     std::array<int, kMaxLines> lineLength_{};
     int curLine_ = 0;
     int curPos_ = 0;
+    int registOffset_ = -1;  // the script offset of the line being registered, -1: none
 };

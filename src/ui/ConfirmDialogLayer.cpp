@@ -1,6 +1,7 @@
 #include "ui/ConfirmDialogLayer.h"
 
 #include "app/AudioHelper.h"
+#include "engine/base/PlayerWait.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Spawn.h"
@@ -128,7 +129,10 @@ void ConfirmDialogLayer::close(int value) {
 void ConfirmDialogLayer::update(float) {
     if (state == OPENING) {
         progress += step;
-        if (progress >= 1) state = READY;
+        if (progress >= 1) {
+            state = READY;
+            engine::PlayerWait::begin();
+        }
     } else if (state == CLOSING) {
         progress += step;
         if (progress >= 1) {

@@ -109,6 +109,7 @@ void QuestionLayer::tableCellTouched(engine::ui::TableView*, engine::ui::TableVi
     SelectConfirmDialogLayer* dialog = SelectConfirmDialogLayer::create();
     if (!dialog) return;
     addChild(dialog, kDialogZ);
+    confirming = true;
     std::string item;
     for (const std::string& line : rows[static_cast<std::size_t>(chosenIndex)]) {
         if (!item.empty()) item += "\n";
@@ -116,6 +117,7 @@ void QuestionLayer::tableCellTouched(engine::ui::TableView*, engine::ui::TableVi
     }
     dialog->disp(
         [this](int value) {
+            confirming = false;
             if (value == SelectConfirmDialogLayer::kOk) decide();
         },
         kConfirmCaption, kConfirmText, item.c_str(), SelectConfirmDialogLayer::kOk | SelectConfirmDialogLayer::kCancel);

@@ -48,6 +48,8 @@ public:
 
     int getState() const { return state; }
     int getChosenIndex() const { return chosenIndex; }
+    /// The confirmation of a tapped answer is open over the list.
+    bool isConfirming() const { return confirming; }
     const std::vector<Row>& getRows() const { return rows; }
     engine::ui::TableView* getTableView() const { return tableView; }
 
@@ -73,4 +75,5 @@ private:
     std::vector<Row> rows;
     Callback callback;
     int chosenIndex = 0;
+    bool confirming = false;
 };

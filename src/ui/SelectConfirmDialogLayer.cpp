@@ -1,5 +1,6 @@
 #include "ui/SelectConfirmDialogLayer.h"
 
+#include "engine/base/PlayerWait.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
@@ -159,7 +160,10 @@ void SelectConfirmDialogLayer::close(int value) {
 void SelectConfirmDialogLayer::update(float) {
     if (state == OPENING) {
         progress += step;
-        if (progress >= 1) state = READY;
+        if (progress >= 1) {
+            state = READY;
+            engine::PlayerWait::begin();
+        }
     } else if (state == CLOSING) {
         progress += step;
         if (progress >= 1) {

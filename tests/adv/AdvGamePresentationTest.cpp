@@ -78,6 +78,15 @@ TEST_F(AdvGamePresentationTest, EachInstructionWritesItsLogLines) {
     }
 }
 
+// A line too long for the window names the TEXT that shows it and counts lines from 1.
+TEST_F(AdvGamePresentationTest, ALineTooLongNamesItsScriptOffset) {
+    load("TEXT \"a\"\nTEXT \"" + std::string(52, 'b') + "\"\nPF\nEND\n");  // the second TEXT at 8 + 3
+    frame();
+    EXPECT_EQ(logStartingWith("MsgCtrl:"),
+              (std::vector<std::string>{
+                  "MsgCtrl: line 2 of the page (the text at script offset $0000000b) holds more than 50 bytes; 2 bytes dropped"}));
+}
+
 TEST_F(AdvGamePresentationTest, StageRecordFollowsTheInstructions) {
     load("DRB 5, 0, 0, 0\nDRC 12, 2, 0\nEXP 3, 2\nBGMON 4, 0\nSEON 20, 1\nMSGWIN -1\nNP \"探偵\"\nEND");
     runToEnd();

@@ -13,6 +13,7 @@
 
 #include "app/TempFolder.h"
 #include "engine/RenderTestSupport.h"
+#include "mirokan-script/Assembler.h"
 #include "support/Process.h"
 
 namespace {
@@ -21,19 +22,36 @@ using testing_support::TempFolder;
 
 const std::string kShots = MIROKAN_TEST_ARTIFACTS "/demo-chapter/";
 
-// The demo's own taps (the file scripts/run.sh plays without a display) and
-// the pictures this test takes between them.
-std::string demoInput() {
+std::string demoTaps() {
     std::ifstream taps(MIROKAN_SOURCE_DIR "/assets/demo/story9-chapter1.input");
     std::stringstream all;
     all << taps.rdbuf();
-    for (const auto& [frame, name] : std::map<int, std::string>{{218, "page-name-plate"},
-                                                                 {545, "smoking"},
-                                                                 {975, "settings"},
-                                                                 {1020, "back-log"},
-                                                                 {1120, "confirm-dialog"}})
-        all << frame << " shot " << kShots << name << ".png\n";
     return all.str();
+}
+
+// The demo's own taps (the file scripts/run.sh plays without a display) with a
+// picture in place of the wait before each tap marked "# shot: NAME": the
+// tap's "wait+K" becomes a shot at wait+(K-1) and the tap one frame after it,
+// so every tap still plays in its frame.
+std::string demoInput() {
+    std::istringstream taps(demoTaps());
+    std::string out, line, shot;
+    while (std::getline(taps, line)) {
+        if (line.rfind("# shot: ", 0) == 0) {
+            shot = line.substr(8);
+            continue;
+        }
+        if (!shot.empty() && line.rfind("wait+", 0) == 0) {
+            const std::size_t space = line.find(' ');
+            const int k = std::stoi(line.substr(5, space - 5));
+            out += "wait+" + std::to_string(k - 1) + " shot " + kShots + shot + ".png\n";
+            out += "+1" + line.substr(space) + "\n";
+            shot.clear();
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 int frameOf(const std::string& log, const std::string& text) {
@@ -60,20 +78,19 @@ bool light(engine::PixelRgba p) { return p.r > 180 && p.g > 180 && p.b > 160; }
 bool gold(engine::PixelRgba p) { return p.r > 150 && p.g > 110 && p.b < 130 && p.r > p.b + 40; }
 bool reddish(engine::PixelRgba p) { return p.r > 200 && p.g < 140 && p.b < 160; }
 
-TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
-    std::filesystem::remove_all(kShots);
-    std::filesystem::create_directories(kShots);
-    TempFolder data("demo-play");
-    std::ofstream(data / "input.txt") << demoInput();
+// Plays the chapter headless with the taps; the log, one line a frame-numbered line.
+std::string playDemo(const TempFolder& data, const std::string& assets, const std::string& input) {
+    std::ofstream(data / "input.txt") << input;
     const std::string log = data / "log.txt";
-    std::vector<std::string> args{MIROKAN_GAME_EXE, "--headless", "--assets", MIROKAN_BINARY_DIR "/assets", "--data",
-                                  data.path(), "--scene", "9", "--frames", "1400", "--input", data / "input.txt",
+    std::vector<std::string> args{MIROKAN_GAME_EXE, "--headless", "--assets", assets, "--data", data / "data",
+                                  "--scene", "9", "--frames", "1600", "--input", data / "input.txt",
                                   "--log", log, "--log-frames"};
     const auto run = testing_support::runProcess(args, data.path());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(std::filesystem::file_size(data / "input.txt") > 0, true);
-    const std::string text = TempFolder::read(log);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return TempFolder::read(log);
+}
 
+void expectPlayedThrough(const std::string& text) {
     EXPECT_GE(count(text, "# \\\n"), 14) << "every page ended by a tap";
     EXPECT_NE(frameOf(text, "# SET F10 1"), -1) << "the menu's second row was chosen";
     EXPECT_NE(frameOf(text, "# ADD F11 1"), -1) << "and then the first";
@@ -82,6 +99,15 @@ TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
     EXPECT_NE(frameOf(text, "## phase: SYSMENU ⇒ PFWAIT"), -1) << "the panel closed after the dialog said no";
     EXPECT_NE(frameOf(text, "# END"), -1);
     EXPECT_EQ(frameOf(text, "changeScene"), -1) << "no answer left the chapter";
+    EXPECT_EQ(text.find("the run ended before line"), std::string::npos) << "every tap played";
+}
+
+TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
+    std::filesystem::remove_all(kShots);
+    std::filesystem::create_directories(kShots);
+    TempFolder data("demo-play");
+    const std::string text = playDemo(data, MIROKAN_BINARY_DIR "/assets", demoInput());
+    expectPlayedThrough(text);
 
     // What the pictures show (design points, y up).
     auto page = load("page-name-plate.png");
@@ -105,6 +131,34 @@ TEST(DemoChapterPlay, TapsTurnThePagesThroughTheChapterWithThePanelsOnTheWay) {
     auto dialog = load("confirm-dialog.png");
     ASSERT_TRUE(dialog);
     EXPECT_GT(rendertest::countPixels(dialog.get(), engine::Rect(280, 200, 776, 6), gold), 1500) << "the dialog's rim";
+}
+
+// The taps follow the game, not the clock: with a line added to the first page
+// every later wait begins later, and the same file still plays the chapter.
+TEST(DemoChapterPlay, TheTapsStillPlayTheChapterAfterALineIsAddedToItsFirstPage) {
+    namespace fs = std::filesystem;
+    TempFolder data("demo-play-longer");
+    const fs::path assets = data / "assets";
+    fs::copy(MIROKAN_BINARY_DIR "/assets", assets, fs::copy_options::recursive);
+    std::ifstream in(MIROKAN_SOURCE_DIR "/assets/Assets/c009/scripts/1.mas");
+    std::stringstream source;
+    source << in.rdbuf();
+    std::string text = source.str();
+    const std::string first = "    TEXT \"雨は夕方から降り続いていた。\"\n";
+    const std::size_t at = text.find(first);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + first.size(), "    TEXT \"傘を持たずに出た者は、皆どこかで足止めを食っている。\"\n");
+    const auto compiled = mirokan_script::assemble(text, "1.mas");
+    ASSERT_TRUE(compiled.ok());
+    std::ofstream(assets / "Assets/c009/scripts/1.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(compiled.bytes.data()), static_cast<std::streamsize>(compiled.bytes.size()));
+
+    TempFolder original("demo-play-original");
+    const std::string before = playDemo(original, MIROKAN_BINARY_DIR "/assets", demoTaps());
+    const std::string after = playDemo(data, assets.string(), demoTaps());
+    expectPlayedThrough(after);
+    EXPECT_NE(after.find("傘を持たずに"), std::string::npos) << "the longer page was played";
+    EXPECT_GT(frameOf(after, "# END"), frameOf(before, "# END")) << "everything after the first page came later";
 }
 
 }  // namespace

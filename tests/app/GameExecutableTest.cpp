@@ -68,11 +68,13 @@ TEST(GameExecutable, HeadlessFramesExitZeroAndCreateTheDataFolder) {
 
 TEST(GameExecutable, LogToAFile) {
     TempFolder folder("exe-logfile");
+    folder.write("log.txt", "a line of an earlier run\n");
     GameRun r = runGame({"--headless", "--frames", "3", "--assets", kAssets, "--data", folder / "d", "--log",
                      folder / "log.txt", "--seed", "1", "--time", "2026-12-23 09:00:00"},
                     folder);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(TempFolder::read(folder / "log.txt").find("mirokan"), std::string::npos);
+    EXPECT_EQ(TempFolder::read(folder / "log.txt").find("earlier run"), std::string::npos) << "--log replaces the file";
     EXPECT_EQ(r.err, "");
 }
 

@@ -16,7 +16,7 @@ echo "[ 50%] Building CXX object a.o"
 if [ -n "${FAIL_BUILD:-}" ]; then echo "a.cpp:1: error: broken"; exit 2; fi
 echo "[100%] Built target mirokan"
 STUB
-# The game says how it was run; given --log, it writes a log there as the demo's run does.
+# The game says how it was run; given --log, it writes a log there (replacing the file) as the demo's run does.
 cat >"$scratch/tree/build/mirokan" <<'STUB'
 #!/usr/bin/env bash
 echo "game: $*"
@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
   if [ "$1" = --log ]; then
     printf '%s\n' "0	mirokan: starting (headless)" "60	script_index = 1, story_no = 9" "61	# SET F0 1" \
       "1261	## phase: GWAIT ⇒ END" "1322	script_index = 2, story_no = 9" \
-      "1322	# script: cannot read \"Assets/c009/scripts/2.bin\"; the script ends" "1323	## phase: SCRIPT ⇒ END" >>"$2"
+      "1322	# script: cannot read \"Assets/c009/scripts/2.bin\"; the script ends" "1323	## phase: SCRIPT ⇒ END" >"$2"
   fi
   shift
 done
@@ -49,7 +49,7 @@ grep -q 'the build failed' "$scratch/err" || fail "a failed build is not said to
 # No arguments and no display: the headless demo, its log in a file it names, a few lines of what it played.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$scratch/bin:$PATH" "$scratch/tree/scripts/run.sh" 2>"$scratch/err")
 [ "$(wc -l <<<"$out")" -le 6 ] || fail "more than a few lines: $out"
-grep -q -- "--scene 9 --headless --input assets/demo/story9-chapter1.input --frames 1400 --log build/run-headless.log" <<<"$out" ||
+grep -q -- "--scene 9 --headless --input assets/demo/story9-chapter1.input --frames 1600 --log build/run-headless.log" <<<"$out" ||
   fail "the demo was not run with its log in a file: $out"
 grep -q '^run.sh: .*story 9 plays headless' <<<"$out" || fail "it does not say what it plays: $out"
 grep -q '^run.sh:   chapter 1 of story 9: from frame 60 to its end at frame 1261$' <<<"$out" || fail "no line for chapter 1: $out"

@@ -347,11 +347,14 @@ TEST_F(MsgCtrlTest, NeverWritesPastTheFiftyBytesOfALine) {
     text += "bcd";
     EXPECT_EQ(msg.parseString(0, text), 49);
     EXPECT_EQ(engine::Log::captured(),
-              (std::vector<std::string>{"MsgCtrl: line 0 holds more than 50 bytes; 5 bytes dropped"}));
+              (std::vector<std::string>{"MsgCtrl: line 1 of the page holds more than 50 bytes; 5 bytes dropped"}));
     engine::Log::clearCaptured();
-    msg.regist(std::string(50, 'z') + "%F7");
-    EXPECT_EQ(msg.getLineLength(0), 50);
-    EXPECT_EQ(engine::Log::captured().size(), 1u);
+    msg.regist("a");
+    msg.regist(std::string(50, 'z') + "%F7", 0x123);
+    EXPECT_EQ(msg.getLineLength(1), 50);
+    EXPECT_EQ(engine::Log::captured(),
+              (std::vector<std::string>{
+                  "MsgCtrl: line 2 of the page (the text at script offset $00000123) holds more than 50 bytes; 2 bytes dropped"}));
 }
 
 TEST_F(MsgCtrlTest, SixthLineOfAPageIsDroppedWithOneLogLine) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/Checker.h"
+#include "stage/AnimCtrl.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ TEST(CheckerTest, ReportsEachKindOfProblem) {
          "TEXT \"1\"\nTEXT \"2\"\nIF F[0], short\nTEXT \"3\"\nTEXT \"4\"\nshort: TEXT \"5\"\nTEXT \"6\"\nPF\nEND\n",
          {"story.mas:7:1: page has more than 5 lines; the message window holds 5"}},
         {"long line", "TEXT \"" + std::string(51, 'a') + "\"\nEND\n",
-         {"story.mas:1:1: message line of 51 bytes after its inline sequences; at most 50 fit"}},
+         {"story.mas:1:55: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
+          "'a' (character 49) and what follows are not shown"}},
         {"five captions", "SELECT \"1\", \"2\", \"3\", \"4\", \"5\"\nEND\n",
          {"story.mas:1:1: 5 caption lines; the menu shows at most 4"}},
         {"five answer lines", "SELECT3_SET 1, a, 0, \"1\", \"2\", \"3\", \"4\", \"5\"\na: END\n",
@@ -181,6 +184,134 @@ TEST(CheckerTest, AssetNumbersWithoutAFile) {
                   "story.mas:7:1: music 4 has no file (Assets/c009/sound/bgm/sound04.mp3)",
                   "story.mas:8:1: effect 13 has no file (Assets/c009/sound/se/sound13.mp3)",
               }));
+}
+
+// The checker splits animations where the controller does: the last timeline
+// number wants a layout file, the next one a picture.
+TEST(CheckerTest, AnimationsSplitIntoTimelinesAndStillsWhereTheControllerDoes) {
+    namespace fs = std::filesystem;
+    const int last = AnimCtrl::kLastTimeline;
+    auto name = [](int n, const char* ext) {
+        char text[32];
+        std::snprintf(text, sizeof text, "images/anim/%03d.%s", n, ext);
+        return std::string(text);
+    };
+    fs::path root = fs::path(MIROKAN_BINARY_DIR) / "test-data" / "checker-anim-boundary";
+    fs::remove_all(root);
+    // Each number has a file of the other kind too, so only the split decides.
+    for (const std::string& file : {name(last, "csb"), name(last + 1, "png"), name(last, "png"), name(last + 1, "csb")}) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "x";
+    }
+    CheckOptions options{root.string(), 9};
+    const std::string source =
+        "ANIM 0, " + std::to_string(last) + ", 0\nANIM 2, " + std::to_string(last + 1) + ", 1\nEND\n";
+    EXPECT_EQ(findings(source, options), std::vector<std::string>{});
+    fs::remove(root / name(last, "csb"));
+    fs::remove(root / name(last + 1, "png"));
+    EXPECT_EQ(findings(source, options),
+              (std::vector<std::string>{
+                  "story.mas:1:1: animation " + std::to_string(last) + " has no file (" + name(last, "csb") + ")",
+                  "story.mas:2:1: animation " + std::to_string(last + 1) + " has no file (" + name(last + 1, "png") + ")",
+              }));
+}
+
+// The window as the game shows it: the build's layout and the font the game takes.
+const mirokan_script::MessageScreen& gameScreen() {
+    static const auto screen = mirokan_script::MessageScreen::load(MIROKAN_BINARY_DIR "/assets");
+    return screen;
+}
+
+std::vector<std::string> onScreen(const std::string& source) {
+    CheckOptions options;
+    options.screen = &gameScreen();
+    return findings(source, options);
+}
+
+TEST(CheckerTest, TheScreenShowsThreeLinesAndEndsLinesAtTheWindowsEdge) {
+    const auto& screen = gameScreen();
+    ASSERT_TRUE(screen.ok()) << screen.problem();
+    // Lines 60 points apart from y 212 down: the fourth reaches below the window's frame, which ends at y 4.
+    EXPECT_EQ(screen.visibleLines(), 3);
+    // The window's picture spans x 176..1318; the text keeps its 30-point margin on the right too.
+    EXPECT_EQ(screen.rightEdge(), 1288);
+}
+
+// The author's probe pages: 4 and 5 lines, a 25-character full-width line and
+// a 50-character single-byte line, each named at its line and column.
+TEST(CheckerTest, ProbePagesAreReportedWhereTheScreenCutsThem) {
+    const std::string cut = "page has more than 3 lines; the message window shows 3 whole, line 4 is cut at the "
+                            "window's bottom edge";
+    const ReportCase cases[] = {
+        {"four lines", "TEXT \"一\"\nTEXT \"二\"\nTEXT \"三\"\nTEXT \"四\"\nPF\nEND\n", {"story.mas:4:1: " + cut}},
+        {"five lines, said once", "TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nTEXT \"4\"\nTEXT \"5\"\nPF\nEND\n",
+         {"story.mas:4:1: " + cut}},
+        {"three lines show", "TEXT \"1\"\nTEXT \"2\"\nTEXT \"3\"\nPF\nTEXT \"4\"\nPF\nEND\n", {}},
+        {"25 full-width characters", "    TEXT \"あいうえおかきくけこさしすせそたちつてとなにぬねの\"\nEND\n",
+         {"story.mas:1:35: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
+          "'の' (character 25) and what follows are not shown"}},
+        {"24 full-width characters with the name", "TEXT \"%%NM%%は、あいうえおかきくけこさしすせそたちつてと\"\nEND\n", {}},
+        {"the name makes it 25", "TEXT \"%%NM%%は、あいうえおかきくけこさしすせそたちつてとな\"\nEND\n",
+         {"story.mas:1:35: message line is cut: the window draws 48 bytes (24 full-width characters) of a line; "
+          "'な' (character 25) and what follows are not shown"}},
+        {"50 single-byte characters", "    TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX\"\nEND\n",
+         {"story.mas:1:55: message line runs past the window's right edge: 'S' (character 45) ends at x 1296, the "
+          "edge is at x 1288; when the window is faint, from 'N' (character 40)"}},
+        {"40 single-byte characters pass only plain",
+         "TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN\"\nEND\n",
+         {"story.mas:1:46: message line runs past the window's right edge when the window is faint (outlined glyphs): "
+          "'N' (character 40) ends at x 1301, the edge is at x 1288"}},
+        {"39 single-byte characters fit both looks", "TEXT \"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLM\"\nEND\n", {}},
+        {"inline sequences take no room", "TEXT \"%C2%W3あいうえおかきくけこさしすせそたちつてとなにぬね%C\"\nEND\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(onScreen(c.source), c.expected) << c.name;
+}
+
+// Every chapter in the repository passes the checker as the screen shows it.
+TEST(CheckerTest, EveryChapterOfTheGamePasses) {
+    namespace fs = std::filesystem;
+    int chapters = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(MIROKAN_SOURCE_DIR "/assets/Assets")) {
+        if (entry.path().extension() != ".mas") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CheckOptions options{MIROKAN_SOURCE_DIR "/assets", std::stoi(entry.path().parent_path().parent_path().filename().string().substr(1))};
+        options.screen = &gameScreen();
+        std::vector<std::string> out;
+        for (const auto& d : checkSource(source, entry.path().string(), options)) out.push_back(d.format());
+        EXPECT_EQ(out, std::vector<std::string>{}) << entry.path();
+        ++chapters;
+    }
+    EXPECT_GE(chapters, 5);
+}
+
+// An assets folder one level off holds none of the pictures: the checker says
+// where it looked and which folder one level above or below has them.
+TEST(CheckerTest, AnAssetsFolderOneLevelOffIsNamedWithTheOneThatMatches) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(MIROKAN_BINARY_DIR) / "test-data" / "checker-assets-level";
+    fs::remove_all(root);
+    fs::create_directories(root / "assets/Assets/c009/images/bg");
+    fs::create_directories(root / "empty");
+    std::ofstream(root / "assets/Assets/c009/images/bg/bg01.jpg") << "x";
+    const std::string source = "DRB 1, 0, 0, 0\nDRC 2, 0, 0\nEND\n";
+    const std::string looked = "' (looked for Assets/c009/images/bg/bg01.jpg and 1 more); ";
+    const std::string assets = (root / "assets").string();
+    const struct {
+        fs::path given;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {root, {"story.mas: no picture the script shows is under '" + root.string() + looked + "'" + assets +
+                "' holds them: --assets " + assets}},
+        {root / "assets/Assets", {"story.mas: no picture the script shows is under '" + (root / "assets/Assets").string() +
+                                  looked + "'" + assets + "' holds them: --assets " + assets}},
+        {root / "empty", {"story.mas: no picture the script shows is under '" + (root / "empty").string() + looked +
+                          "nor the folder above it or one below",
+                          "story.mas:1:1: background 1 has no file (Assets/c009/images/bg/bg01.jpg or Assets/c009/images/bg/bg01.png)",
+                          "story.mas:2:1: portrait 2 has no file (Assets/c009/images/ch/ch02.png)"}},
+        {root / "assets", {"story.mas:2:1: portrait 2 has no file (Assets/c009/images/ch/ch02.png)"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findings(source, CheckOptions{c.given.string(), 9}), c.expected) << c.given;
 }
 
 }  // namespace

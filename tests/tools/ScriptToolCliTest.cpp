@@ -1,6 +1,7 @@
 // The mirokan-script command line: exit codes, output files and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +147,47 @@ TEST_F(ScriptToolCliTest, MissingAssetsFolderIsReportedOnce) {
     EXPECT_EQ(errors, "mirokan-script: the assets folder 'file' is not a folder; asset files are not checked\n");
 }
 
+// A folder where a file belongs is one line naming it and the reason, not a crash.
+TEST_F(ScriptToolCliTest, AFolderGivenAsAFileIsOneLineAndStatusOne) {
+    fs::create_directories(dir_ / "folder");
+    write("a.mas", "END\n");
+    ASSERT_EQ(run("asm a.mas -o a.bin"), 0);
+    const struct {
+        const char* args;
+        const char* line;
+    } cases[] = {
+        {"asm folder -o out.bin", "folder: cannot read the file: it is a folder, not a file\n"},
+        {"disasm folder", "folder: cannot read the file: it is a folder, not a file\n"},
+        {"check folder", "folder: cannot read the file: it is a folder, not a file\n"},
+        {"check missing.mas", "missing.mas: cannot read the file: No such file or directory\n"},
+        {"asm a.mas -o folder", "folder: cannot write the file: it is a folder\n"},
+        {"disasm a.bin -o folder", "folder: cannot write the file: it is a folder\n"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_EQ(run(c.args, &errors), 1) << c.args;
+        EXPECT_EQ(errors, c.line) << c.args;
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+}
+
+// A script that passes gets one line saying what it holds and by what it was measured.
+TEST_F(ScriptToolCliTest, CheckSaysWhatAPassingScriptHolds) {
+    const std::string demo = MIROKAN_SOURCE_DIR "/assets/Assets/c009/scripts/1.mas";
+    std::string errors, output;
+    EXPECT_EQ(run("check " + demo, &errors, &output), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(output.rfind(demo + ": 15 pages, 1 menu, 0 questions, 2 save points, 2 pictures and 0 sounds used; "
+                                  "no findings (a page shows 3 lines, a line ends by x 1288, measured with ",
+                           0),
+              0u)
+        << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+    write("bad.mas", "GOTO nowhere\n");
+    EXPECT_EQ(run("check bad.mas", &errors, &output), 1);
+    EXPECT_EQ(output, "") << "no summary when there are findings";
+}
+
 TEST_F(ScriptToolCliTest, CheckReportsRunTimeFaultsWithLineAndColumn) {
     write("faults.mas",
           ".tag 256, sub\n"
@@ -170,7 +212,8 @@ TEST_F(ScriptToolCliTest, CheckReportsRunTimeFaultsWithLineAndColumn) {
               "faults.mas:2:3: WAIT mode 9 is outside 0..3\n"
               "faults.mas:3:3: SF[100] is outside the system flags SF 0..99\n"
               "faults.mas:3:3: F[256] is outside the user flags F 0..255\n"
-              "faults.mas:7:3: page has more than 5 lines; the message window holds 5\n"
+              "faults.mas:5:3: page has more than 3 lines; the message window shows 3 whole, line 4 is cut at the window's "
+              "bottom edge\n"
               "faults.mas:9:3: jump to 0x00003d runs past the end of the script\n"
               "faults.mas:10:3: execution falls through into the save-tag table at 0x00002e\n");
 }

@@ -8,6 +8,7 @@
 #include "adv/OpcodeTable.h"
 #include "mirokan-script/ExpressionCompiler.h"
 #include "mirokan-script/Lexer.h"
+#include "mirokan-script/Suggest.h"
 #include "mirokan-script/OperandNames.h"
 
 namespace mirokan_script {
@@ -83,8 +84,11 @@ private:
         return i < tokens_.size() ? tokens_[i] : tokens_.back();
     }
 
-    bool expect(std::string_view punct) {
-        if (!peek().is(punct)) return error(peek(), "expected '" + std::string(punct) + "'");
+    // `before`: what comes after the punctuation, for the message ("the effect operand of DRB").
+    bool expect(std::string_view punct, const std::string& before = "") {
+        if (!peek().is(punct))
+            return error(peek(), "expected '" + std::string(punct) + "'" + (before.empty() ? "" : " before " + before) +
+                                     ", found " + describeToken(peek()));
         ++pos_;
         return true;
     }
@@ -224,12 +228,12 @@ private:
         bool hasContinuation = false;
     };
 
-    bool separator(bool& first) {
+    bool separator(bool& first, const std::string& before = "") {
         if (first) {
             first = false;
             return true;
         }
-        return expect(",");
+        return expect(",", before);
     }
 
     // An expression operand, or the word "stack" for a value already pushed.
@@ -323,7 +327,10 @@ private:
         for (char& c : mnemonic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         int code = adv::findOpcode(mnemonic);
         if (code < 0) {
-            error(head, "unknown instruction '" + head.text + "'");
+            std::vector<std::string_view> names;
+            for (const auto& info : adv::kOpcodeTable)
+                if (!info.name.empty()) names.push_back(info.name);
+            error(head, "unknown instruction '" + head.text + "'" + didYouMean(head.text, names, true));
             return;
         }
         ++pos_;
@@ -370,14 +377,14 @@ private:
                 default: low = INT32_MIN; high = INT32_MAX; size = 4; break;
                 }
                 std::int64_t v = 0;
-                if (!separator(first) || !integer(low, high, v)) return;
+                if (!separator(first, operandBefore(code, given)) || !integer(low, high, v)) return;
                 put(v, size);
                 lastByte = v;
                 break;
             }
             case 'a': {
                 Target t;
-                if (!separator(first) || !target(t)) return;
+                if (!separator(first, operandBefore(code, given)) || !target(t)) return;
                 localFixups.push_back({operands.size(), t});
                 put(0, 4);
                 break;
@@ -387,15 +394,15 @@ private:
                 put(0, 4);
                 break;
             case 'f':
-                if (!separator(first) || !flagReference(operands)) return;
+                if (!separator(first, operandBefore(code, given)) || !flagReference(operands)) return;
                 break;
             case '=':
             case '?':
-                if (!separator(first) || !expressionOperand(expression)) return;
+                if (!separator(first, operandBefore(code, given)) || !expressionOperand(expression)) return;
                 break;
             case 'z': {
                 std::string s;
-                if (!separator(first) || !stringOperand(s)) return;
+                if (!separator(first, operandBefore(code, given)) || !stringOperand(s)) return;
                 put(static_cast<std::int64_t>(s.size()), 1);
                 operands.insert(operands.end(), s.begin(), s.end());
                 break;
@@ -456,6 +463,22 @@ private:
             std::int64_t tag = operands[0] | operands[1] << 8;
             entries_.push_back({tag, here(), {}, lineNo_, head.column});
         }
+    }
+
+    // "the effect operand of DRB", for a missing separator before it.
+    static std::string operandBefore(int code, int index) {
+        auto names = operandNames(code);
+        const std::string name = adv::kOpcodeTable[static_cast<std::size_t>(code)].name.data() != nullptr
+                                     ? std::string(adv::kOpcodeTable[static_cast<std::size_t>(code)].name)
+                                     : std::string();
+        if (index < 0 || static_cast<std::size_t>(index) >= names.size()) return "the next operand of " + name;
+        return "the " + std::string(names[static_cast<std::size_t>(index)]) + " operand of " + name;
+    }
+
+    std::vector<std::string_view> labelNames() const {
+        std::vector<std::string_view> names;
+        for (const auto& label : result_.labels) names.push_back(label.name);
+        return names;
     }
 
     // ---- operand counts in messages ------------------------------------------------
@@ -519,7 +542,8 @@ private:
         auto it = labels_.find(t.label);
         if (it == labels_.end()) {
             if (result_.errors.size() < kMaxErrors)
-                result_.errors.push_back({file_, t.line, t.column, 0, "undefined label '" + t.label + "'"});
+                result_.errors.push_back(
+                    {file_, t.line, t.column, 0, "undefined label '" + t.label + "'" + didYouMean(t.label, labelNames(), false)});
             ++result_.undefinedLabelErrors;
             return std::nullopt;
         }

@@ -5,23 +5,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "adv/AdvGame.h"
 #include "adv/OpcodeTable.h"
 #include "adv/Protagonist.h"
+#include "app/MoCommonUtil.h"
 #include "app/TextEncoding.h"
+#include "stage/AnimCtrl.h"
 #include "mirokan-script/Assembler.h"
+#include "mirokan-script/Lexer.h"
 #include "mirokan-script/ScriptImage.h"
 
 namespace mirokan_script {
 
 namespace {
-
-bool isDigit(unsigned char b) { return b >= '0' && b <= '9'; }
-
-constexpr int kAssumedFlagDigits = 2;
 
 static_assert(ScriptLimits::kUserFlags == AdvGame::kUserFlagCount && ScriptLimits::kSystemFlags == AdvGame::kSystemFlagCount,
               "the checker's flag ranges are the interpreter's");
@@ -79,10 +79,19 @@ private:
 
 class Checker {
 public:
-    Checker(const ScriptImage& image, const AssembleResult* source, const CheckOptions& options, Reporter& report)
-        : image_(image), source_(source), options_(options), report_(report) {}
+    Checker(const ScriptImage& image, const AssembleResult* source, std::string_view sourceText, const CheckOptions& options,
+            Reporter& report)
+        : image_(image), source_(source), options_(options), report_(report) {
+        for (std::size_t start = 0; source && start <= sourceText.size();) {
+            std::size_t end = sourceText.find('\n', start);
+            if (end == std::string_view::npos) end = sourceText.size();
+            sourceLines_.push_back(sourceText.substr(start, end - start));
+            start = end + 1;
+        }
+    }
 
-    void run() {
+    void run(CheckSummary* summary) {
+        if (summary) summarise(*summary);
         followFlow();
         checkLabels();
         checkSaveTags();
@@ -309,11 +318,12 @@ private:
             if (it.kind == CodeItem::Kind::Instruction) {
                 std::uint8_t op = it.instruction.opcode;
                 if (op == adv::opcode::TEXT || op == adv::opcode::TEXT2) {
-                    count = std::min(count + 1, ScriptLimits::kPageLines + 1);
-                    if (count > ScriptLimits::kPageLines && !reported[k]) {
+                    // Reported at the line that first goes past the limit, once a page.
+                    const bool passes = count == pageLimit();
+                    count = std::min(count + 1, pageLimit() + 1);
+                    if (passes && !reported[k]) {
                         reported[k] = true;
-                        report_.at(it.address, "page has more than " + std::to_string(ScriptLimits::kPageLines) +
-                                                   " lines; the message window holds 5");
+                        report_.at(it.address, pageFinding());
                     }
                 } else if (op == adv::opcode::PF || op == adv::opcode::PF2 || op == adv::opcode::SELECT ||
                            op == adv::opcode::SELECT2 || op == adv::opcode::MAPSEL || op == adv::opcode::SELECT3) {
@@ -400,23 +410,165 @@ private:
         }
     }
 
+    // Lines that show whole on a page: what the screen shows, or the window's store.
+    int pageLimit() const {
+        return options_.screen && options_.screen->ok() ? options_.screen->visibleLines() : ScriptLimits::kPageLines;
+    }
+
+    std::string pageFinding() const {
+        const int limit = pageLimit();
+        if (limit >= ScriptLimits::kPageLines)
+            return "page has more than " + std::to_string(limit) + " lines; the message window holds " +
+                   std::to_string(limit);
+        return "page has more than " + std::to_string(limit) + " lines; the message window shows " +
+               std::to_string(limit) + " whole, line " + std::to_string(limit + 1) + " is cut at " +
+               options_.screen->bottomCut();
+    }
+
+    // The source column of the character that puts the line's stored bytes past
+    // `byte`: the string operand is read again one character at a time.
+    int columnOfByte(const CodeItem& it, int line, int byte) const {
+        const int fallback = 0;
+        if (line <= 0 || static_cast<std::size_t>(line) > sourceLines_.size()) return fallback;
+        std::string_view text = sourceLines_[static_cast<std::size_t>(line - 1)];
+        std::vector<Token> tokens;
+        LexError error{};
+        if (!lexLine(text, tokens, error)) return fallback;
+        auto literal = std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind == Token::Kind::String; });
+        if (literal == tokens.end() || literal->end < literal->begin + 2) return fallback;
+        (void)it;
+        const std::size_t bodyStart = literal->begin + 1;
+        const std::string_view body = text.substr(bodyStart, literal->end - literal->begin - 2);
+        std::vector<Token> prefixTokens;
+        for (std::size_t j = 0; j < body.size();) {
+            std::size_t next = j + 1;
+            while (next < body.size() && (static_cast<unsigned char>(body[next]) & 0xC0) == 0x80) ++next;
+            const std::string prefix = "\"" + std::string(body.substr(0, next)) + "\"";
+            if (lexLine(prefix, prefixTokens, error) && prefixTokens[0].kind == Token::Kind::String &&
+                messageLineBytes(prefixTokens[0].text) > byte)
+                return columnOf(text, bodyStart + j);
+            j = next;
+        }
+        return fallback;
+    }
+
+    // The character of a stored line at a byte, and its number in the line (from 1).
+    static std::pair<std::string, int> characterAt(const std::string& sjis, int byte) {
+        int number = 0;
+        for (int p = 0; p < static_cast<int>(sjis.size());) {
+            const int length = p + 1 < static_cast<int>(sjis.size()) &&
+                                       MessageLayout::isLeadByte(static_cast<std::uint8_t>(sjis[static_cast<std::size_t>(p)]))
+                                   ? 2
+                                   : 1;
+            ++number;
+            if (p + length > byte)
+                return {MoCommonUtil::sjisToUtf8C(sjis.data() + p, static_cast<unsigned>(length)), number};
+            p += length;
+        }
+        return {"", number + 1};
+    }
+
+    void reportInLine(const CodeItem& it, int byte, const std::string& message) {
+        int line = 0;
+        if (source_)
+            for (const auto& p : source_->placements)
+                if (p.opcodeAddress == it.address) line = p.line;
+        const int column = columnOfByte(it, line, byte);
+        if (line > 0 && column > 0)
+            report_.atLine(line, column, message);
+        else
+            report_.at(it.address, message);
+    }
+
+    // Each message line as the window draws it: bytes past its labels are not
+    // drawn, and no character may end past the window's right edge.
     void checkMessages() {
+        const MessageScreen* screen = options_.screen && options_.screen->ok() ? options_.screen : nullptr;
+        const MessageGeometry& window = MessageLayout::kStage;
         for (const auto& it : image_.items) {
             if (it.kind != CodeItem::Kind::Instruction) continue;
             std::uint8_t op = it.instruction.opcode;
             if (op != adv::opcode::TEXT && op != adv::opcode::TEXT2) continue;
-            int bytes = messageLineBytes(it.instruction.operands[0].text);
-            if (bytes > ScriptLimits::kLineBytes)
-                report_.at(it.address, format("message line of %d bytes after its inline sequences; at most %d fit",
-                                              bytes, ScriptLimits::kLineBytes));
+            const std::string line = withProtagonistName(it.instruction.operands[0].text);
+            const MessageScreen::LineFit fit = screen ? screen->fit(line) : MessageScreen::stores(line);
+            const std::string& stored = fit.bytes;
+            auto before = [&](int past) { return past >= 0 && (fit.firstUndrawn < 0 || past < fit.firstUndrawn); };
+            if (before(fit.plainPast) || before(fit.faintPast)) {
+                // The plain glyphs are what a player sees first; a faint window's outlined ones are wider.
+                const bool plain = before(fit.plainPast);
+                const int past = plain ? fit.plainPast : fit.faintPast;
+                auto [character, number] = characterAt(stored, past);
+                std::string message = "message line runs past the window's right edge" +
+                                      std::string(plain ? "" : " when the window is faint (outlined glyphs)") + ": '" +
+                                      character + "' (character " + std::to_string(number) + ") ends at x " +
+                                      std::to_string(plain ? fit.plainRight : fit.faintRight) + ", the edge is at x " +
+                                      std::to_string(screen->rightEdge());
+                if (plain && before(fit.faintPast) && fit.faintPast < fit.plainPast) {
+                    auto [faintCharacter, faintNumber] = characterAt(stored, fit.faintPast);
+                    message += "; when the window is faint, from '" + faintCharacter + "' (character " +
+                               std::to_string(faintNumber) + ")";
+                }
+                reportInLine(it, past, message);
+            } else if (fit.firstUndrawn >= 0) {
+                auto [character, number] = characterAt(stored, fit.firstUndrawn);
+                reportInLine(it, fit.firstUndrawn,
+                             "message line is cut: the window draws " + std::to_string(window.columns) + " bytes (" +
+                                 std::to_string(window.columns / 2) + " full-width characters) of a line; '" +
+                                 character + "' (character " + std::to_string(number) + ") and what follows are not shown");
+            }
         }
     }
+
+    void summarise(CheckSummary& summary) const {
+        std::set<std::pair<int, int>> pictures, sounds;
+        for (const auto& it : image_.items) {
+            if (it.kind != CodeItem::Kind::Instruction) continue;
+            const auto& ops = it.instruction.operands;
+            switch (it.instruction.opcode) {
+            case adv::opcode::PF:
+            case adv::opcode::PF2: ++summary.pages; break;
+            case adv::opcode::SELECT_EXEC:
+            case adv::opcode::SELECT2_EXEC:
+            case adv::opcode::MAPSEL_EXEC: ++summary.menus; break;
+            case adv::opcode::SELECT3_EXEC: ++summary.questions; break;
+            case adv::opcode::SAVETAG:
+                if (ops[0].value != AdvGame::kSmokeTag) ++summary.savePoints;
+                break;
+            case adv::opcode::DRB: pictures.insert({0, static_cast<int>(ops[0].value)}); break;
+            case adv::opcode::DRC:
+            case adv::opcode::EXP:
+                if (ops[0].value > 0) pictures.insert({1, static_cast<int>(ops[0].value)});
+                break;
+            case adv::opcode::CUTIN:
+                if (ops[0].value > 0) pictures.insert({2, static_cast<int>(ops[0].value)});
+                break;
+            case adv::opcode::ANIM:
+                if (ops[0].value == 0 || ops[0].value == 2) pictures.insert({3, static_cast<int>(ops[1].value)});
+                break;
+            case adv::opcode::BGMON:
+                if (ops[0].value >= 0 && ops[0].value <= 9) sounds.insert({0, static_cast<int>(ops[0].value)});
+                break;
+            case adv::opcode::SEON:
+                if (ops[0].value >= 10) sounds.insert({1, static_cast<int>(ops[0].value)});
+                break;
+            default: break;
+            }
+        }
+        summary.pictures = static_cast<int>(pictures.size());
+        summary.sounds = static_cast<int>(sounds.size());
+    }
+
+    static bool isPictureKind(const std::string& what) { return what != "music" && what != "effect"; }
 
     void requireFile(const std::string& what, int number, const std::vector<std::string>& names) {
         auto key = std::make_pair(what, number);
         if (!checkedAssets_.insert(key).second) return;
+        if (isPictureKind(what)) pictureNames_.push_back(names);
         for (const auto& name : names)
-            if (fileExists(options_.assetsDir + "/" + name)) return;
+            if (fileExists(options_.assetsDir + "/" + name)) {
+                if (isPictureKind(what)) ++picturesFound_;
+                return;
+            }
         std::string list = names[0];
         for (std::size_t i = 1; i < names.size(); ++i) list += " or " + names[i];
         missingAssets_.push_back({what + " " + std::to_string(number) + " has no file (" + list + ")"});
@@ -431,6 +583,7 @@ private:
             return std::string(text);
         };
         std::string root = story;
+        std::vector<std::pair<std::size_t, std::string>> pending;  // (address, finding)
         for (const auto& it : image_.items) {
             if (it.kind != CodeItem::Kind::Instruction) continue;
             std::size_t before = missingAssets_.size();
@@ -452,7 +605,9 @@ private:
             case adv::opcode::ANIM:
                 if (ops[0].value == 0 || ops[0].value == 2) {
                     int n = ops[1].value;
-                    requireFile("animation", n, {named(n <= 49 ? "images/anim/%03d.csb" : "images/anim/%03d.png", n)});
+                    // The controller decides which numbers are timelines and which are stills.
+                    requireFile("animation", n,
+                                {named(n <= AnimCtrl::kLastTimeline ? "images/anim/%03d.csb" : "images/anim/%03d.png", n)});
                 }
                 break;
             case adv::opcode::BGMON:
@@ -465,12 +620,55 @@ private:
                 break;
             default: break;
             }
-            for (std::size_t i = before; i < missingAssets_.size(); ++i) report_.at(it.address, missingAssets_[i]);
+            for (std::size_t i = before; i < missingAssets_.size(); ++i) pending.push_back({it.address, missingAssets_[i]});
         }
+        // Not one picture, nor the folders pictures live in: most likely the wrong folder, one level off.
+        if (!pictureNames_.empty() && picturesFound_ == 0 && !holdsPictureFolders(options_.assetsDir, story)) {
+            const std::string better = folderWithPictures();
+            std::string message = "no picture the script shows is under '" + options_.assetsDir + "' (looked for " +
+                                  pictureNames_[0][0] +
+                                  (pictureNames_.size() > 1 ? " and " + std::to_string(pictureNames_.size() - 1) + " more" : "") + ")";
+            if (!better.empty()) {
+                report_.aboutFile(message + "; '" + better + "' holds them: --assets " + better);
+                return;  // every picture would be reported missing only because of the folder
+            }
+            report_.aboutFile(message + "; nor the folder above it or one below");
+        }
+        for (const auto& [address, message] : pending) report_.at(address, message);
+    }
+
+    static bool holdsPictureFolders(const std::string& dir, const std::string& story) {
+        std::error_code ec;
+        return std::filesystem::is_directory(dir + "/" + story + "images", ec) ||
+               std::filesystem::is_directory(dir + "/images", ec);
+    }
+
+    // The folder one level above the assets folder, or one below it, that holds
+    // a picture the script shows; "" when none does.
+    std::string folderWithPictures() const {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path given(options_.assetsDir);
+        std::vector<fs::path> candidates;
+        const fs::path absolute = fs::absolute(given, ec);
+        if (!ec && absolute.has_parent_path()) {
+            fs::path above = (given / "..").lexically_normal();
+            if (above.has_filename() || above.string().size() <= 1) candidates.push_back(above);
+            else candidates.push_back(above.parent_path());  // without the trailing separator
+        }
+        for (fs::directory_iterator it(given, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory(ec)) candidates.push_back(it->path());
+        std::sort(candidates.begin() + (candidates.empty() ? 0 : 1), candidates.end());
+        for (const auto& folder : candidates)
+            for (const auto& names : pictureNames_)
+                for (const auto& name : names)
+                    if (fileExists((folder / name).string())) return folder.string();
+        return "";
     }
 
     const ScriptImage& image_;
     const AssembleResult* source_;
+    std::vector<std::string_view> sourceLines_;  // of a source, for columns inside strings
     const CheckOptions& options_;
     Reporter& report_;
     std::vector<bool> reached_;
@@ -479,11 +677,13 @@ private:
     bool tableReached_ = false;
     std::set<std::pair<std::string, int>> checkedAssets_;
     std::vector<std::string> missingAssets_;
+    std::vector<std::vector<std::string>> pictureNames_;  // the file names each required picture may have
+    int picturesFound_ = 0;
 };
 
 std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
-                                   const AssembleResult* source, const CheckOptions& options,
-                                   std::vector<Diagnostic> findings) {
+                                   const AssembleResult* source, std::string_view sourceText, const CheckOptions& options,
+                                   std::vector<Diagnostic> findings, CheckSummary* summary) {
     ScriptImage image;
     Diagnostic problem;
     if (!readScriptImage(bytes, fileName, image, problem)) {
@@ -491,8 +691,8 @@ std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const
         return findings;
     }
     Reporter report(fileName, source);
-    Checker checker(image, source, options, report);
-    checker.run();
+    Checker checker(image, source, sourceText, options, report);
+    checker.run(summary);
     auto& more = report.findings();
     std::stable_sort(more.begin(), more.end(), [](const Diagnostic& a, const Diagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.offset < b.offset;
@@ -503,58 +703,24 @@ std::vector<Diagnostic> checkImage(const std::vector<std::uint8_t>& bytes, const
 
 }  // namespace
 
-int messageLineBytes(std::string_view sjis) {
-    const std::string name = TextEncoding::utf8ToSjis(adv::kProtagonistName);
-    std::string text(sjis);
-    for (std::size_t p = text.find(adv::kNameMarker); p != std::string::npos;
-         p = text.find(adv::kNameMarker, p + name.size()))
-        text.replace(p, adv::kNameMarker.size(), name);
-
-    int stored = 0;
-    std::size_t i = 0;
-    auto at = [&](std::size_t k) -> unsigned char { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
-    while (i < text.size() && at(i) != 0) {
-        unsigned char b = at(i);
-        if (TextEncoding::isSjisLeadByte(b) && at(i + 1) != 0) {
-            stored += 2;
-            i += 2;
-            continue;
-        }
-        if (b != '%') {
-            ++stored;
-            ++i;
-            continue;
-        }
-        unsigned char c = at(i + 1);
-        i += 2;
-        switch (c) {
-        case '%': ++stored; break;
-        case 'C': case 'c':
-            if (isDigit(at(i))) ++i;
-            break;
-        case 'F': case 'f':
-            while (isDigit(at(i))) ++i;
-            stored += c == 'F' ? 2 * kAssumedFlagDigits : kAssumedFlagDigits;
-            break;
-        case 'W': case 'w':
-            while (isDigit(at(i))) ++i;
-            break;
-        default: break;  // '+' and unknown sequences store nothing
-        }
-    }
-    return stored;
-}
-
-std::vector<Diagnostic> checkSource(std::string_view source, const std::string& fileName, const CheckOptions& options) {
+std::vector<Diagnostic> checkSource(std::string_view source, const std::string& fileName, const CheckOptions& options,
+                                    CheckSummary* summary) {
     AssembleResult assembled = assemble(source, fileName);
     std::vector<Diagnostic> findings = assembled.errors;
     if (assembled.errors.size() != assembled.undefinedLabelErrors) return findings;
-    return checkImage(assembled.bytes, fileName, &assembled, options, std::move(findings));
+    return checkImage(assembled.bytes, fileName, &assembled, source, options, std::move(findings), summary);
 }
 
 std::vector<Diagnostic> checkBinary(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
-                                    const CheckOptions& options) {
-    return checkImage(bytes, fileName, nullptr, options, {});
+                                    const CheckOptions& options, CheckSummary* summary) {
+    return checkImage(bytes, fileName, nullptr, {}, options, {}, summary);
+}
+
+std::string CheckSummary::format() const {
+    auto counted = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    return counted(pages, "page", "pages") + ", " + counted(menus, "menu", "menus") + ", " +
+           counted(questions, "question", "questions") + ", " + counted(savePoints, "save point", "save points") + ", " +
+           counted(pictures, "picture", "pictures") + " and " + counted(sounds, "sound", "sounds") + " used";
 }
 
 }  // namespace mirokan_script

@@ -41,7 +41,8 @@ private:
     }
 
     bool expect(std::string_view punct) {
-        if (!peek().is(punct)) return fail(peek(), "expected '" + std::string(punct) + "'");
+        if (!peek().is(punct))
+            return fail(peek(), "expected '" + std::string(punct) + "', found " + describeToken(peek()));
         ++pos_;
         return true;
     }

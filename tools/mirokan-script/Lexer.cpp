@@ -61,6 +61,19 @@ bool appendConverted(std::string_view line, std::size_t from, std::size_t to, st
     return true;
 }
 
+// What an author most likely meant by a character no token starts with: text
+// outside quotes (NP 婦人) is told how to write it.
+std::string unexpectedCharacter(std::string_view line, std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    std::string message = "unexpected character '" + std::string(line.substr(pos, end - pos)) + "'";
+    if (static_cast<unsigned char>(line[pos]) < 0x80) return message;
+    std::size_t stop = pos;
+    while (stop < line.size() && line[stop] != ',' && line[stop] != ';' && line[stop] != ' ' && line[stop] != '\t')
+        ++stop;
+    return message + "; text is written in double quotes: \"" + std::string(line.substr(pos, stop - pos)) + "\"";
+}
+
 bool lexString(std::string_view line, std::size_t& pos, Token& token, LexError& error) {
     std::size_t start = pos;
     ++pos;  // opening quote
@@ -215,12 +228,20 @@ bool lexLine(std::string_view line, std::vector<Token>& tokens, LexError& error)
                 matched = true;
             }
             if (!matched) {
-                error = {token.column, "unexpected character"};
+                error = {token.column, unexpectedCharacter(line, pos)};
                 return false;
             }
         }
         token.end = pos;
         tokens.push_back(std::move(token));
+    }
+}
+
+std::string describeToken(const Token& token) {
+    switch (token.kind) {
+    case Token::Kind::End: return "the end of the line";
+    case Token::Kind::String: return "a string";
+    default: return "'" + token.text + "'";
     }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <mutex>
 
 namespace engine {
 
@@ -9,7 +11,7 @@ struct LogState {
     std::FILE* file = nullptr;
     bool ownsFile = false;  // false for standard output
     bool framePrefix = false;
-    std::uint64_t frame = 0;
+    std::atomic<std::uint64_t> frame{0};  // set by the main thread, read by any
     std::vector<std::string> captured;
 };
 
@@ -57,7 +59,8 @@ void Log::toStderr() {
 }
 
 bool Log::toFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    // One run, one log: an earlier run's lines would read as this one's.
+    std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
     closeFile();
     state().file = f;
@@ -113,12 +116,15 @@ void Log::write(const char* fmt, ...) {
 }
 
 void Log::writeLine(std::string_view line) {
+    // The loading scene's worker may log while the main thread does.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> hold(writing);
     auto& s = state();
     // A trailing newline in the format is the caller's habit, not a second line.
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     std::string out;
     if (s.framePrefix) {
-        out = std::to_string(s.frame);
+        out = std::to_string(s.frame.load(std::memory_order_relaxed));
         out += '\t';
     }
     appendEscaped(out, line);

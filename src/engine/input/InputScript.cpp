@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -64,20 +65,50 @@ std::string unescape(std::string_view s) {
     return out;
 }
 
+std::optional<std::uint64_t> wholeNumber(std::string_view word) {
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+constexpr std::string_view kWaitWord = "wait";
+
+// The first word of a line: a frame, "wait" or "wait+N", or "+N".
+std::string parseTiming(std::string_view word, InputEvent& out) {
+    if (word.substr(0, kWaitWord.size()) == kWaitWord) {
+        std::string_view rest = word.substr(kWaitWord.size());
+        out.timing = InputTiming::Wait;
+        if (rest.empty()) return "";
+        auto n = rest.front() == '+' ? wholeNumber(rest.substr(1)) : std::nullopt;
+        if (!n) return "\"" + std::string(word) + "\" is not \"wait\" or \"wait+N\" (N frames into the wait)";
+        out.offset = *n;
+        return "";
+    }
+    if (!word.empty() && word.front() == '+') {
+        auto n = wholeNumber(word.substr(1));
+        if (!n) return "\"" + std::string(word) + "\" is not \"+N\" (N frames after the line before)";
+        out.timing = InputTiming::After;
+        out.offset = *n;
+        return "";
+    }
+    auto frame = wholeNumber(word);
+    if (!frame || *frame == 0)
+        return "\"" + std::string(word) + "\" is not a frame number (1 or more), \"wait\", \"wait+N\" or \"+N\"";
+    out.frame = *frame;
+    return "";
+}
+
 // Parses one line into `out`; an error message when it is malformed.
 std::string parseLine(std::string_view line, InputEvent& out) {
     std::string_view rest = line;
     std::string_view frameWord = nextWord(rest);
-    std::uint64_t frame = 0;
-    auto [end, ec] = std::from_chars(frameWord.data(), frameWord.data() + frameWord.size(), frame);
-    if (ec != std::errc() || end != frameWord.data() + frameWord.size() || frame == 0)
-        return "\"" + std::string(frameWord) + "\" is not a frame number (1 or more)";
+    if (std::string problem = parseTiming(frameWord, out); !problem.empty()) return problem;
     std::string_view name = nextWord(rest);
     if (name.empty()) return "an event is missing after the frame number";
     auto row = std::find_if(InputScript::kEvents.begin(), InputScript::kEvents.end(),
                              [&](const InputScript::EventRow& e) { return e.name == name; });
     if (row == InputScript::kEvents.end()) return "unknown event \"" + std::string(name) + "\"";
-    out.frame = frame;
     out.kind = row->kind;
     switch (row->args) {
         case InputScript::Args::None:
@@ -111,6 +142,8 @@ std::string parseLine(std::string_view line, InputEvent& out) {
 InputScript InputScript::parse(std::string_view text, const std::string& fileName) {
     InputScript script;
     int lineNumber = 0;
+    bool followingGame = false;      // the line before follows the game
+    std::uint64_t previousFrame = 0;  // the frame of the line before, when it has one
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
@@ -128,7 +161,25 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
             MK_LOG("%s:%d: %s; line skipped", fileName.c_str(), lineNumber, problem.c_str());
             continue;
         }
-        script.events_.push_back(std::move(event));
+        // "+N" after a line played at a frame is a frame itself; after a line that
+        // follows the game, it follows the game too.
+        if (event.timing == InputTiming::After && !followingGame) {
+            event.timing = InputTiming::Frame;
+            event.frame = previousFrame + event.offset;
+            if (event.frame == 0) {
+                ++script.malformed_;
+                MK_LOG("%s:%d: \"+0\" before any other line names frame 0; frames count from 1; line skipped",
+                       fileName.c_str(), lineNumber);
+                continue;
+            }
+        }
+        followingGame = event.timing != InputTiming::Frame;
+        if (followingGame) {
+            script.following_.push_back(std::move(event));
+        } else {
+            previousFrame = event.frame;
+            script.events_.push_back(std::move(event));
+        }
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
@@ -136,6 +187,12 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path) {
+    // A folder opens as a stream on Linux and reads as nothing: say so rather than play no input.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        MK_LOG("input: cannot read \"%s\": it is a folder, not a file", path.c_str());
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         MK_LOG("input: cannot read \"%s\"", path.c_str());
@@ -143,6 +200,10 @@ std::optional<InputScript> InputScript::load(const std::string& path) {
     }
     std::ostringstream all;
     all << in.rdbuf();
+    if (in.bad()) {
+        MK_LOG("input: cannot read \"%s\"", path.c_str());
+        return std::nullopt;
+    }
     return parse(all.str(), path);
 }
 

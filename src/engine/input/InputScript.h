@@ -9,6 +9,9 @@
 //   shot FILE  a 1334 x 750 PNG of the frame, once it is drawn
 //   quit       ends the run after the frame
 // X and Y are design points from the top left, y down, as read off a screenshot.
+// In place of FRAME a line may say when it plays relative to the game:
+//   wait[+N]   N frames (default 0) into the game's next wait for the player
+//   +N         N frames after the line before it played
 // Blank lines and lines starting with '#' are ignored. A malformed line is
 // logged with its file and line number and skipped; the rest still plays.
 #include <array>
@@ -24,8 +27,14 @@ namespace engine {
 
 enum class InputEventKind : std::uint8_t { Tap, Down, Move, Up, Back, Text, Shot, Quit };
 
+/// When an event plays: at a frame, in the game's next wait for the player, or
+/// after the event before it.
+enum class InputTiming : std::uint8_t { Frame, Wait, After };
+
 struct InputEvent {
-    std::uint64_t frame = 0;
+    std::uint64_t frame = 0;  // for Frame timing
+    InputTiming timing = InputTiming::Frame;
+    std::uint64_t offset = 0;  // frames into the wait (Wait) or after the event before (After)
     InputEventKind kind = InputEventKind::Quit;
     Vec2 point;        // design points, y up (converted from the file's y down)
     std::string text;  // text to type, or the screenshot's file name
@@ -56,8 +65,11 @@ public:
     /// Reads and parses a file; nothing (with a log line) when it cannot be read.
     static std::optional<InputScript> load(const std::string& path);
 
-    /// Every event, ordered by frame (file order within a frame).
+    /// Every event played at a frame, ordered by frame (file order within a frame).
     const std::vector<InputEvent>& events() const { return events_; }
+    /// The events that follow the game, in file order: each starts with a
+    /// wait for the player, or comes a number of frames after the one before.
+    const std::vector<InputEvent>& following() const { return following_; }
     /// The events of one frame, in file order.
     std::vector<const InputEvent*> eventsFor(std::uint64_t frame) const;
     /// The last frame that has an event (0 for an empty script).
@@ -66,6 +78,7 @@ public:
 
 private:
     std::vector<InputEvent> events_;
+    std::vector<InputEvent> following_;
     int malformed_ = 0;
 };
 

@@ -27,7 +27,24 @@ std::uint8_t scaled(std::uint8_t a, std::uint8_t b) {
     return static_cast<std::uint8_t>(unsigned(a) * unsigned(b) / 255u);
 }
 
+// The box of the broken lines with the outline around them.
+Size naturalSize(TTF_Font* font, const std::vector<TextLine>& broken, float outline) {
+    float widest = 0;
+    for (const auto& l : broken) widest = std::max(widest, static_cast<float>(l.width));
+    const float n = static_cast<float>(broken.size());
+    const float height = (n - 1) * static_cast<float>(TTF_FontLineSkip(font)) +
+                         static_cast<float>(TTF_FontHeight(font)) + 2 * outline;
+    return {widest + 2 * outline, height};
+}
+
 }  // namespace
+
+Size Label::measure(const std::string& text, const std::string& fontFile, float fontSize, int outline) {
+    TTF_Font* font = FontCache::getInstance().get(FontLookup::resolve(fontFile), points(fontSize), 0);
+    if (!font || text.empty()) return {};
+    const auto broken = TextLayout::breakLines(font, TextLayout::sanitizeUtf8(text), 0);
+    return naturalSize(font, broken, static_cast<float>(std::max(outline, 0)));
+}
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             Size dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -139,12 +156,9 @@ void Label::layout() {
         dimensions_.width > 0 ? std::max(1, static_cast<int>(dimensions_.width - 2 * o)) : 0;
     const std::vector<TextLine> broken = TextLayout::breakLines(font, TextLayout::sanitizeUtf8(text_), wrapWidth);
     lineHeight_ = static_cast<float>(TTF_FontLineSkip(font));
-    const float fontHeight = static_cast<float>(TTF_FontHeight(font));
-    float widest = 0;
-    for (const auto& l : broken) widest = std::max(widest, static_cast<float>(l.width));
-    const float n = static_cast<float>(broken.size());
-    const float textH = (n - 1) * lineHeight_ + fontHeight + 2 * o;
-    const float boxW = dimensions_.width > 0 ? dimensions_.width : widest + 2 * o;
+    const Size natural = naturalSize(font, broken, o);
+    const float textH = natural.height;
+    const float boxW = dimensions_.width > 0 ? dimensions_.width : natural.width;
     const float boxH = dimensions_.height > 0 ? dimensions_.height : textH;
     float top = o;
     if (vAlignment_ == TextVAlignment::CENTER) top += (boxH - textH) / 2;

@@ -19,6 +19,10 @@ class Label : public Node {
 public:
     /// The font is found through the search paths, with a stand-in when it is missing.
     /// `dimensions` (0 = none): a width wraps the text; a height fixes the box.
+    /// The content size a label of this text gets (no dimensions, plain or
+    /// with an outline of that width), measured as the label lays itself out
+    /// but without making one or drawing a glyph. Zero when the font cannot be had.
+    static Size measure(const std::string& text, const std::string& fontFile, float fontSize, int outline = 0);
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 Size dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);

@@ -1,21 +1,24 @@
 #include "engine/render/PicturePreloader.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <chrono>
 
 namespace engine {
 
-SurfacePtr decodePictureBytes(const std::string& file, const std::string& fullPath,
-                              const std::vector<unsigned char>& bytes, std::string& failure) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr decoded(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    // IMG_GetError is SDL's error text of this thread, so a worker reads its own.
-    if (!decoded)
-        failure = "texture: picture \"" + file + "\" cannot be decoded (" + fullPath + "): " + IMG_GetError();
-    return decoded;
+namespace {
+
+std::chrono::duration<double, std::milli> milliseconds(double ms) { return std::chrono::duration<double, std::milli>(ms); }
+
+// SDL keeps one pixel-format object per format, shared by every surface of it, made by the
+// first thread that asks and freed with the last surface, behind a lock of its own that the
+// thread sanitizer cannot see into. The formats decoded pictures use are made here, on the main
+// thread, before any worker starts, and kept, so the worker never makes or frees one.
+void keepPictureFormats() {
+    static const bool kept = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888) && SDL_AllocFormat(SDL_PIXELFORMAT_RGB888);
+    (void)kept;
 }
+
+}  // namespace
 
 DecodedPicture decodePicture(const std::string& file, const std::string& fullPath,
                              const std::vector<unsigned char>& bytes) {
@@ -27,126 +30,158 @@ DecodedPicture decodePicture(const std::string& file, const std::string& fullPat
     return out;
 }
 
+PicturePreloader::PicturePreloader(Decoder decoder, double waitLimitMs)
+    : waitLimitMs_(waitLimitMs), shared_(std::make_shared<Shared>(std::move(decoder))) {}
+
 bool PicturePreloader::request(const std::string& key, const std::string& file, std::vector<unsigned char> bytes) {
+    Shared& s = *shared_;
     {
-        std::lock_guard lock(mutex_);
-        if (jobs_.size() >= kMaxPending || jobs_.count(key) != 0) return false;
-        Job& job = jobs_[key];
-        job.id = nextId_++;
+        std::lock_guard lock(s.mutex);
+        if (s.jobs.size() >= kMaxPending || s.jobs.count(key) != 0) return false;
+        Job& job = s.jobs[key];
+        job.id = s.nextId++;
         job.file = file;
         job.bytes = std::move(bytes);
-        queue_.emplace_back(key, job.id);
-        stopping_ = false;
+        s.queue.emplace_back(key, job.id);
     }
     if (!worker_) {
+        keepPictureFormats();
+        auto* held = new std::shared_ptr<Shared>(shared_);
         worker_ = SDL_CreateThread(
-            [](void* self) {
-                static_cast<PicturePreloader*>(self)->run();
+            [](void* data) {
+                const std::unique_ptr<std::shared_ptr<Shared>> shared(static_cast<std::shared_ptr<Shared>*>(data));
+                run(**shared);
                 return 0;
             },
-            "picture preload", this);
+            "picture preload", held);
         if (!worker_) {
             // No thread: the request stays queued and its claim decodes it on the main thread.
+            delete held;
             return true;
         }
     }
-    workQueued_.notify_one();
+    s.workQueued.notify_one();
     return true;
 }
 
 bool PicturePreloader::contains(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    return jobs_.count(key) != 0;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->jobs.count(key) != 0;
 }
 
 bool PicturePreloader::isReady(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    auto it = jobs_.find(key);
-    return it != jobs_.end() && it->second.state == State::Ready;
+    std::lock_guard lock(shared_->mutex);
+    auto it = shared_->jobs.find(key);
+    return it != shared_->jobs.end() && it->second.state == State::Ready;
 }
 
 std::size_t PicturePreloader::pendingCount() const {
-    std::lock_guard lock(mutex_);
-    return jobs_.size();
+    std::lock_guard lock(shared_->mutex);
+    return shared_->jobs.size();
 }
 
 bool PicturePreloader::claim(const std::string& key, DecodedPicture& out) {
-    std::unique_lock lock(mutex_);
-    auto it = jobs_.find(key);
-    if (it == jobs_.end()) return false;
+    Shared& s = *shared_;
+    std::unique_lock lock(s.mutex);
+    auto it = s.jobs.find(key);
+    if (it == s.jobs.end()) return false;
     if (it->second.state == State::Queued) {
         // Not started: decoding it here is no slower than waiting behind the others.
         Job job = std::move(it->second);
-        jobs_.erase(it);
+        s.jobs.erase(it);
         lock.unlock();
-        out = decodePicture(job.file, key, job.bytes);
+        out = s.decoder(job.file, key, job.bytes);
         return true;
     }
     // Only this thread erases jobs, so the entry stays while the worker finishes it.
-    jobDone_.wait(lock, [&] { return it->second.state == State::Ready; });
+    if (!s.jobDone.wait_for(lock, milliseconds(waitLimitMs_), [&] { return it->second.state == State::Ready; })) {
+        // Given up: the worker's result finds no job of its id when it comes and is thrown away.
+        out = DecodedPicture{};
+        out.failure = "texture: picture \"" + it->second.file + "\" is not decoded after " +
+                      std::to_string(static_cast<long long>(waitLimitMs_)) + " ms (" + key +
+                      "); the frame goes on without it";
+        s.jobs.erase(it);
+        return true;
+    }
     out = std::move(it->second.result);
-    jobs_.erase(it);
+    s.jobs.erase(it);
     return true;
 }
 
 void PicturePreloader::drop(const std::string& key) {
     DecodedPicture discarded;  // freed outside the lock
-    std::lock_guard lock(mutex_);
-    auto it = jobs_.find(key);
-    if (it == jobs_.end()) return;
+    std::lock_guard lock(shared_->mutex);
+    auto it = shared_->jobs.find(key);
+    if (it == shared_->jobs.end()) return;
     discarded = std::move(it->second.result);
-    jobs_.erase(it);  // a queued entry's id no longer matches; the worker skips it
+    shared_->jobs.erase(it);  // a queued entry's id no longer matches; the worker skips it
 }
 
 void PicturePreloader::dropAll() {
     std::unordered_map<std::string, Job> discarded;
-    std::lock_guard lock(mutex_);
-    discarded.swap(jobs_);
-    queue_.clear();
+    std::lock_guard lock(shared_->mutex);
+    discarded.swap(shared_->jobs);
+    shared_->queue.clear();
 }
 
 bool PicturePreloader::waitUntilDecoded(double limitMs) const {
-    std::unique_lock lock(mutex_);
-    return jobDone_.wait_for(lock, std::chrono::duration<double, std::milli>(limitMs), [&] {
-        return std::all_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return job.second.state == State::Ready; });
+    Shared& s = *shared_;
+    std::unique_lock lock(s.mutex);
+    return s.jobDone.wait_for(lock, milliseconds(limitMs), [&] {
+        return std::all_of(s.jobs.begin(), s.jobs.end(), [](const auto& job) { return job.second.state == State::Ready; });
     });
 }
 
-void PicturePreloader::stop() {
+bool PicturePreloader::stop() {
+    std::unordered_map<std::string, Job> discarded;
+    bool ended = true;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        jobs_.clear();
-        queue_.clear();
+        Shared& s = *shared_;
+        std::unique_lock lock(s.mutex);
+        s.stopping = true;
+        discarded.swap(s.jobs);
+        s.queue.clear();
+        s.workQueued.notify_all();
+        if (worker_) ended = s.workerEnded.wait_for(lock, milliseconds(waitLimitMs_), [&] { return s.ended; });
     }
-    workQueued_.notify_all();
-    if (worker_) SDL_WaitThread(worker_, nullptr);
-    worker_ = nullptr;
+    if (worker_) {
+        if (ended)
+            SDL_WaitThread(worker_, nullptr);
+        else
+            SDL_DetachThread(worker_);  // it holds its own share of the state and ends after its decode
+        worker_ = nullptr;
+    }
+    // A fresh state for the next worker; a worker left behind keeps the old one.
+    Decoder decoder = shared_->decoder;
+    shared_ = std::make_shared<Shared>(std::move(decoder));
+    return ended;
 }
 
-void PicturePreloader::run() {
-    std::unique_lock lock(mutex_);
+void PicturePreloader::run(Shared& s) {
+    std::unique_lock lock(s.mutex);
     for (;;) {
-        workQueued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        auto [key, id] = std::move(queue_.front());
-        queue_.pop_front();
-        auto it = jobs_.find(key);
-        if (it == jobs_.end() || it->second.id != id || it->second.state != State::Queued) continue;
+        s.workQueued.wait(lock, [&] { return s.stopping || !s.queue.empty(); });
+        if (s.stopping) break;
+        auto [key, id] = std::move(s.queue.front());
+        s.queue.pop_front();
+        auto it = s.jobs.find(key);
+        if (it == s.jobs.end() || it->second.id != id || it->second.state != State::Queued) continue;
         it->second.state = State::Decoding;
         const std::string file = it->second.file;
         const std::vector<unsigned char> bytes = std::move(it->second.bytes);
         lock.unlock();
-        DecodedPicture result = decodePicture(file, key, bytes);
+        DecodedPicture result = s.decoder(file, key, bytes);
         lock.lock();
         // Dropped meanwhile (and perhaps requested again): the result is stale.
-        it = jobs_.find(key);
-        if (it != jobs_.end() && it->second.id == id) {
+        it = s.jobs.find(key);
+        if (it != s.jobs.end() && it->second.id == id) {
             it->second.result = std::move(result);
             it->second.state = State::Ready;
-            jobDone_.notify_all();
+            s.jobDone.notify_all();
         }
     }
+    s.ended = true;
+    s.workerEnded.notify_all();
 }
 
 }  // namespace engine

@@ -77,6 +77,13 @@ Texture2D::Pixels Texture2D::preparePixels(SurfacePtr surface) {
         out.surface = std::move(rgb);
         return out;
     }
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        // The decoders give opaque pictures in the kept layout already.
+        out.opaque = true;
+        out.contentBounds = {0, 0, surface->w, surface->h};
+        out.surface = std::move(surface);
+        return out;
+    }
     SurfacePtr pixels;
     if (surface->format->format == SDL_PIXELFORMAT_ARGB8888)
         pixels = std::move(surface);

@@ -1,23 +1,12 @@
 #include "engine/render/TextureCache.h"
 
-#include <SDL2/SDL_image.h>
-
 #include "engine/io/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/PictureDecode.h"
 
 namespace engine {
 
-namespace {
-
-void startImageLibrary() {
-    static const bool started = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
-    (void)started;
-}
-
-}  // namespace
-
 SurfacePtr loadPicture(const std::string& file, const std::string& fullPath) {
-    startImageLibrary();
     if (fullPath.empty()) {
         MK_LOG("texture: picture \"%s\" not found", file.c_str());
         return nullptr;
@@ -61,7 +50,6 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 void TextureCache::preload(const std::string& file) {
-    startImageLibrary();  // on this thread, before the worker decodes
     std::string full = FileUtils::getInstance()->fullPathForFilename(file);
     // A missing or unreadable file is left to addImage, which logs it.
     if (full.empty() || textures_.count(full) != 0 || preloader_.contains(full)) return;
@@ -116,6 +104,10 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::stopPreloading() { preloader_.stop(); }
+void TextureCache::stopPreloading() {
+    if (!preloader_.stop())
+        MK_LOG("texture: the picture worker is still decoding after %lld ms; it is left to end on its own",
+               static_cast<long long>(PicturePreloader::kWaitLimitMs));
+}
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures loaded from PNG and JPEG files, kept by full path so that every
-// sprite showing the same file shares one texture.
+// Pictures loaded from PNG and JPEG files (PictureDecode), kept by full path so
+// that every sprite showing the same file shares one texture.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -18,7 +18,7 @@ public:
     /// The cached texture for the file, loading it on first use. A file that is
     /// missing or cannot be decoded gives nullptr and one log line naming it.
     /// A file being preloaded is taken from the preload (waiting for its decode
-    /// if need be), never decoded twice.
+    /// if need be, at most PicturePreloader::kWaitLimitMs), never decoded twice.
     Texture2D* addImage(const std::string& file);
     /// Starts decoding the file on the worker thread, for an addImage to come.
     /// Nothing happens for a cached, already preloading, missing or unreadable
@@ -33,6 +33,7 @@ public:
     /// Waits until every preload is decoded, at most `limitMs`; true when it is.
     bool waitForPreloads(double limitMs) const { return preloader_.waitUntilDecoded(limitMs); }
     /// Drops every preload and joins the worker (tests, shutdown); preload starts it again.
+    /// A worker stuck in a decode past PicturePreloader::kWaitLimitMs is left behind, with a log line.
     void stopPreloading();
     /// The cached texture for a file name or full path, without loading.
     Texture2D* getTextureForKey(const std::string& file) const;

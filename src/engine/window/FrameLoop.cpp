@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/nodes/Director.h"
+#include "engine/input/InputPlayer.h"
 #include "engine/input/InputScript.h"
 #include "engine/base/Log.h"
 #include "engine/window/FrameStats.h"
@@ -22,9 +23,9 @@ constexpr int kScriptTouchId = 0;
 constexpr int kBadInputExitCode = 2;
 
 // Queues what the script does before this frame; returns the screenshots and the quit it asks for.
-void dispatch(const InputScript& script, std::uint64_t frame, std::vector<std::string>& shots, bool& quit) {
+void dispatch(InputPlayer& player, std::uint64_t frame, std::vector<std::string>& shots, bool& quit) {
     Director* director = Director::getInstance();
-    for (const InputEvent* e : script.eventsFor(frame)) {
+    for (const InputEvent* e : player.eventsFor(frame)) {
         switch (e->kind) {
             case InputEventKind::Tap:
                 director->queueTouch(TouchPhase::Began, kScriptTouchId, e->point);
@@ -63,6 +64,8 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         script = InputScript::load(options.inputFile);
         if (!script) return kBadInputExitCode;
     }
+    std::optional<InputPlayer> player;
+    if (script) player.emplace(*script);
     Director* director = Director::getInstance();
     RenderContext& ctx = platform.context();
     director->setDrawHook([&ctx](Scene* scene) {
@@ -102,7 +105,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         const std::uint64_t frame = director->getFrameCount() + 1;
         // What the script's events log belongs to the frame they are dispatched for.
         Log::setFrame(frame);
-        if (script) dispatch(*script, frame, shots, quit);
+        if (player) dispatch(*player, frame, shots, quit);
         if (options.beforeFrame && director->isAnimating()) {
             if (std::optional<int> status = options.beforeFrame(frame)) {
                 exitStatus = *status;
@@ -116,6 +119,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
             director->stepFrame();
         // A frame that did not run (in the background) leaves the count where it was.
         Log::setFrame(director->getFrameCount());
+        if (player && director->getFrameCount() == frame) player->frameRan(frame);
         for (const auto& path : shots)
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
         if (options.afterFrame && (animating || !paced)) options.afterFrame(director->getFrameCount(), ctx);
@@ -127,6 +131,9 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         }
     }
     director->setDrawHook(nullptr);
+    if (const InputEvent* e = player ? player->pending() : nullptr)
+        MK_LOG("input: the run ended before line %d played (%s)", e->line,
+               e->timing == InputTiming::Wait ? "the game did not wait for the player again" : "its frame did not come");
     return exitStatus;
 }
 

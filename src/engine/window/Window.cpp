@@ -125,6 +125,9 @@ void Window::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                 minimised_ = false;
+            // A window that loses the focus is in the background as a minimised one is.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) unfocused_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                 mouseDown_ = false;
                 director->queueTouch(TouchPhase::Cancelled, kMouseTouchId, {0, 0});

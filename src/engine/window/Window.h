@@ -26,7 +26,7 @@ public:
     bool isHeadless() const override { return false; }
     bool pollEvents() override;
     void present() override;
-    bool isInBackground() const override { return minimised_; }
+    bool isInBackground() const override { return minimised_ || unfocused_; }
     void shake(int frames, int amplitude) override { shake_.start(frames, amplitude); }
 
     void toggleFullscreen();
@@ -54,6 +54,7 @@ private:
     bool videoStarted_ = false;
     bool closed_ = false;
     bool minimised_ = false;
+    bool unfocused_ = false;  // the focus went to another window
     bool mouseDown_ = false;
     bool textInputOn_ = false;
     ViewShake shake_;

@@ -85,6 +85,12 @@ TEST_F(InputScriptTest, MalformedLinesAreLoggedWithFileAndLineAndSkipped) {
         {"5 text", "needs an argument"},
         {"5 shot   ", "needs an argument"},
         {"99999999999999999999999 back", "not a frame number"},
+        {"wait+x back", "is not \"wait\" or \"wait+N\""},
+        {"wait3 back", "is not \"wait\" or \"wait+N\""},
+        {"wait+-2 back", "is not \"wait\" or \"wait+N\""},
+        {"+ back", "is not \"+N\""},
+        {"+x back", "is not \"+N\""},
+        {"wait", "event is missing"},
     };
     for (const Case& c : cases) {
         Log::clearCaptured();
@@ -111,6 +117,39 @@ TEST_F(InputScriptTest, EventsAreOrderedByFrameKeepingFileOrderWithinAFrame) {
     EXPECT_TRUE(s.eventsFor(4).empty());
     EXPECT_EQ(s.eventsFor(2).size(), 1u);
     EXPECT_EQ(InputScript::parse("", "t").lastFrame(), 0u);
+}
+
+// "wait[+N]" lines and the "+N" lines after them follow the game, in file
+// order; a "+N" after a line with a frame is a frame itself.
+TEST_F(InputScriptTest, LinesThatFollowTheGame) {
+    InputScript s = InputScript::parse("10 tap 1 1\n+5 back\nwait tap 2 2\n+3 shot a.png\nwait+12 quit\n"
+                                       "40 back\n+0 back\n",
+                                       "t");
+    ASSERT_EQ(s.events().size(), 4u);
+    EXPECT_EQ(s.events()[1].frame, 15u) << "+5 after frame 10";
+    EXPECT_EQ(s.events()[3].frame, 40u) << "+0 after frame 40";
+    ASSERT_EQ(s.following().size(), 3u);
+    const struct {
+        engine::InputTiming timing;
+        std::uint64_t offset;
+        InputEventKind kind;
+        int line;
+    } expected[] = {
+        {engine::InputTiming::Wait, 0, InputEventKind::Tap, 3},
+        {engine::InputTiming::After, 3, InputEventKind::Shot, 4},
+        {engine::InputTiming::Wait, 12, InputEventKind::Quit, 5},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.following()[i].timing, expected[i].timing) << i;
+        EXPECT_EQ(s.following()[i].offset, expected[i].offset) << i;
+        EXPECT_EQ(s.following()[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(s.following()[i].line, expected[i].line) << i;
+    }
+    EXPECT_EQ(s.malformedLines(), 0);
+    InputScript first = InputScript::parse("+0 back\n+2 back\n", "t");
+    EXPECT_EQ(first.malformedLines(), 1) << "no frame 0";
+    ASSERT_EQ(first.events().size(), 1u);
+    EXPECT_EQ(first.events()[0].frame, 2u);
 }
 
 TEST_F(InputScriptTest, LoadReadsFilesAndReportsMissingOnes) {

@@ -201,6 +201,22 @@ TEST_F(LabelTest, MeasuredSizeGrowsWithTextAndFixedDimensionsHold) {
     EXPECT_EQ(empty->getContentSize(), engine::Size(120, 40));
 }
 
+// The script checker measures message lines without making labels: what it
+// measures must be the size a label of the text takes.
+TEST_F(LabelTest, MeasureGivesTheContentSizeALabelTakes) {
+    const struct {
+        const char* text;
+        float size;
+        int outline;
+    } cases[] = {{"あ", 40, 0}, {"A", 40, 0}, {"W", 36, 3}, {"、", 36, 3}, {"１", 26, 0}, {"ab\ncd", 20, 2}, {"", 40, 0}};
+    for (const auto& c : cases) {
+        Label* label = Label::createWithTTF(c.text, kFont, c.size);
+        ASSERT_NE(label, nullptr);
+        if (c.outline > 0) label->enableOutline(Color4B{0, 0, 0, 255}, c.outline);
+        EXPECT_EQ(Label::measure(c.text, kFont, c.size, c.outline), label->getContentSize()) << c.text;
+    }
+}
+
 TEST_F(LabelTest, MissingAndBrokenInputsDrawWithoutCrashing) {
     engine::FontLookup::resetForTesting();
     Log::toCapture();

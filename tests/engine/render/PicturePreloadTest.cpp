@@ -5,13 +5,18 @@
 
 #include <chrono>
 #include <fstream>
+#include <condition_variable>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "engine/RenderTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/PicturePreloader.h"
 #include "engine/render/TextureCache.h"
 #include "support/ScopedState.h"
 
@@ -245,6 +250,86 @@ TEST_F(PicturePreload, OnlyADecodeTheCallerDidOrWaitedForCostsTheFrame) {
     EXPECT_EQ(cache_->getBlockingLoadCount(), before) << "decoded in time: the claim cost nothing";
     ASSERT_NE(cache_->addImage("direct.png"), nullptr);
     EXPECT_EQ(cache_->getBlockingLoadCount(), before + 1) << "decoded by the caller";
+}
+
+// ---- the main thread's waits for the worker are bounded --------------------------
+
+// A decoder that does not end on "stuck.png" until the test lets it (at the latest after
+// 60 s, so that a wait without a bound fails the test rather than hanging it).
+// It is shared with the decoder, so a worker left behind may outlive the test's own handle.
+class StuckDecoder : public std::enable_shared_from_this<StuckDecoder> {
+public:
+    engine::PicturePreloader::Decoder decoder() {
+        return [self = shared_from_this()](const std::string& file, const std::string& full,
+                                           const std::vector<unsigned char>& bytes) {
+            if (file == "stuck.png") {
+                std::unique_lock lock(self->mutex_);
+                self->started_ = true;
+                self->startedCv_.notify_all();
+                self->releasedCv_.wait_for(lock, std::chrono::seconds(60), [&] { return self->released_; });
+            }
+            return engine::decodePicture(file, full, bytes);
+        };
+    }
+    void waitUntilStarted() {
+        std::unique_lock lock(mutex_);
+        startedCv_.wait_for(lock, std::chrono::seconds(10), [&] { return started_; });
+        ASSERT_TRUE(started_);
+    }
+    bool released() {
+        std::lock_guard lock(mutex_);
+        return released_;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        releasedCv_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable startedCv_, releasedCv_;
+    bool started_ = false;
+    bool released_ = false;
+};
+
+std::vector<unsigned char> bytesOf(const std::string& full) {
+    std::ifstream in(full, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PicturePreload, AClaimWaitsForAStuckDecodeAtMostItsBoundThenGoesOnWithoutThePicture) {
+    const std::string full = rendertest::writeTestPng(dir_, "stuck.png", 16, 16, {9, 9, 9, 255});
+    const std::string other = rendertest::writeTestPng(dir_, "other.png", 16, 16, {90, 9, 9, 255});
+    auto stuck = std::make_shared<StuckDecoder>();
+    engine::PicturePreloader preloader(stuck->decoder(), 500);
+    ASSERT_TRUE(preloader.request(full, "stuck.png", bytesOf(full)));
+    ASSERT_TRUE(preloader.request(other, "other.png", bytesOf(other)));
+    stuck->waitUntilStarted();
+
+    engine::DecodedPicture picture;
+    ASSERT_TRUE(preloader.claim(full, picture));
+    EXPECT_FALSE(stuck->released()) << "the claim returned only when the decode was let go";
+    EXPECT_EQ(picture.pixels.surface, nullptr);
+    EXPECT_EQ(picture.failure, "texture: picture \"stuck.png\" is not decoded after 500 ms (" + full +
+                                   "); the frame goes on without it");
+    EXPECT_FALSE(preloader.contains(full)) << "given up";
+    // The picture queued behind the stuck one is decoded by its claim, on this thread.
+    engine::DecodedPicture second;
+    ASSERT_TRUE(preloader.claim(other, second));
+    EXPECT_NE(second.pixels.surface, nullptr) << second.failure;
+
+    // Stopping waits at most the bound too, and leaves the stuck worker to end by itself.
+    EXPECT_FALSE(preloader.stop());
+    EXPECT_FALSE(stuck->released());
+    stuck->release();
+    // The preloader works on with a new worker; the old one's late result goes nowhere.
+    ASSERT_TRUE(preloader.request(full, "stuck.png", bytesOf(full)));
+    ASSERT_TRUE(preloader.waitUntilDecoded(10000));
+    engine::DecodedPicture again;
+    ASSERT_TRUE(preloader.claim(full, again));
+    EXPECT_NE(again.pixels.surface, nullptr) << again.failure;
+    EXPECT_TRUE(preloader.stop());
 }
 
 }  // namespace
