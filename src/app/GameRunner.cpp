@@ -187,7 +187,8 @@ int GameRunner::runFrames(engine::Platform& platform) {
         }
         engine::RenderContext& drawn = platform.context();
         autopilot.emplace(seed, record ? &*record : nullptr,
-                          [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots);
+                          [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots,
+                          options_.autopilotStory.value_or(0));
         loop.beforeFrame = [&autopilot](std::uint64_t frame) { return autopilot->beforeFrame(frame); };
     }
     const int status = engine::FrameLoop::run(platform, loop);

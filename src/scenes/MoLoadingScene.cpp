@@ -1,6 +1,7 @@
 #include "scenes/MoLoadingScene.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "app/MoAppUtil.h"
 #include "engine/base/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
+#include "platform/DesktopBridge.h"
 #include "stage/MoInputBlockLayer.h"
 
 namespace {
@@ -137,6 +139,10 @@ void MoLoadingScene::showGauge(float share) {
 }
 
 void MoLoadingScene::update(float) {
+    // Headless frames follow no clock: there the first frame waits for the worker, so that
+    // every run comes to the title on the same frame and repeats frame for frame.
+    if (platform::DesktopBridge::isHeadless() && workState_.load(std::memory_order_acquire) == WORKING)
+        while (workState_.load(std::memory_order_acquire) == WORKING) std::this_thread::yield();
     switch (workState_.load(std::memory_order_acquire)) {
     case WORKING: {
         const int total = installer_.total();
