@@ -673,21 +673,30 @@ def cutin(kind):
         art.lettering(img, (270, 100), "九時十二分", 56, fill=(255, 236, 196, 255), outline=(30, 16, 10, 255), width=3,
                       spacing=4)
         art.lettering(img, (1060, 130), "割れた硝子", 36, fill=(230, 210, 170, 255), outline=(30, 16, 10, 255), width=2)
-    else:  # the doctor's gloved hand and the camellia oil shining on it
-        img = grad(w, h, (14, 14, 22), (34, 30, 40))
+    else:  # the doctor's gloved hand, open, the camellia oil shining on its fingertips
+        img = grad(w, h, (20, 18, 30), (44, 36, 44))
+        img = glow(img, (700, 100), 260, (120, 90, 60), 90)
         d = ImageDraw.Draw(img)
-        d.polygon([(0, 200), (0, 120), (520, 92), (760, 74), (800, 120), (760, 158), (540, 182), (300, 200)],
-                  fill=(40, 38, 44), outline=(90, 86, 96))
-        for k in range(4):
-            y = 62 + k * 22
-            d.rounded_rectangle([720, y, 930 - k * 22, y + 20], radius=10, fill=(44, 42, 48), outline=(96, 92, 104),
-                                width=2)
-        img = glow(img, (860, 100), 120, (240, 210, 90), 170)
+        leather, edge, shine = (92, 58, 40), (40, 24, 16), (150, 104, 70)
+        # the coat sleeve from the left, the cuff, the palm and four fingers
+        d.polygon([(0, 200), (0, 90), (440, 70), (500, 80), (520, 170), (440, 200)], fill=(40, 40, 50),
+                  outline=(80, 80, 96))
+        d.rounded_rectangle([470, 66, 560, 186], radius=18, fill=leather, outline=edge, width=3)
+        d.ellipse([520, 56, 700, 196], fill=leather, outline=edge, width=3)
+        for k, (y, length) in enumerate(((60, 190), (92, 210), (124, 200), (154, 170))):
+            d.rounded_rectangle([640, y, 640 + length, y + 28], radius=14, fill=leather, outline=edge, width=3)
+            d.line([660, y + 8, 620 + length, y + 8], fill=shine, width=3)
+        d.polygon([(560, 60), (610, 10), (650, 20), (620, 80)], fill=leather, outline=edge)  # the thumb
+        img = glow(img, (800, 110), 130, (250, 220, 110), 170)
         d = ImageDraw.Draw(img)
-        d.ellipse([820, 84, 880, 112], fill=(226, 200, 96))
-        d.ellipse([832, 88, 852, 98], fill=(255, 250, 210))
+        for (x, y, r) in ((820, 74, 9), (846, 106, 11), (808, 138, 8), (780, 166, 6)):
+            d.ellipse([x - r, y - r, x + r, y + r], fill=(236, 206, 96))
+            d.ellipse([x - r // 2, y - r // 2 - 2, x, y - 2], fill=(255, 250, 220))
         img = img.convert("RGBA")
-        art.lettering(img, (1140, 100), "椿油", 64, fill=(255, 230, 150, 255), outline=(20, 16, 10, 255), width=3)
+        art.lettering(img, (1150, 84), "椿油", 64, fill=(255, 230, 150, 255), outline=(20, 16, 10, 255), width=3)
+        art.lettering(img, (1150, 150), "手袋に残った匂い", 26, fill=(230, 210, 180, 255), outline=(20, 16, 10, 255),
+                      width=2)
+        art.lettering(img, (230, 100), "あの晩の手袋", 40, fill=(220, 214, 230, 255), outline=(10, 10, 20, 255), width=3)
     return frame_band(img)
 
 
