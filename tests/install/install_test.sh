@@ -32,6 +32,9 @@ if [ -n "$missing" ]; then
   echo "install: the installed game misses files" >&2; exit 1
 fi
 "$prefix/bin/mirokan-script" --help >/dev/null
+# check is handed to the checker's own program, installed under libexec.
+"$prefix/bin/mirokan-script" check --assets "$prefix/share/mirokan" --story 9 "$source/assets/Assets/c009/scripts/1.mas" >/dev/null ||
+  { echo "install: the installed checker does not run" >&2; exit 1; }
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/org.example.Mirokan.desktop"

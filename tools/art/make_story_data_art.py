@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Draws the stories' data that the game installs into its cache folder: a few
 cut-in pictures (images/cutin/NNNN.png) and animations (images/anim/NNN.csb, a
-layout with its timeline, and images/anim/NNN.png, a still) for the stories
-whose own art script does not draw them, under storydata/cNNN/ (story 17's are
-make_story17_art.py's). The build packs each story's
+layout with its timeline, and images/anim/NNN.png, a still) for story 20,
+under storydata/cNNN/ (stories 9 and 17 draw their own, in make_story9_art.py
+and make_story17_art.py). The build packs each story's
 folder into one archive (cmake/StoryArchives.cmake). The stories use numbers
 of their own, since the cache folder has one namespace (docs/title-flow.md).
 
@@ -18,9 +18,9 @@ import mirokan_art as art  # noqa: E402
 OUT = os.path.join(art.REPO_ROOT, "storydata")
 
 # Per story: its folder, cut-in numbers with their captions, the layout
-# animation's number and the still's number, and the story's tint.
+# animation's number and the still's number, and the story's tint. Stories 9
+# and 17 draw their own data with their places and people.
 STORIES = [
-    (9, "c009", [(901, "波止場の足跡"), (902, "濡れた手紙")], 1, 50, (88, 120, 150, 255)),
     (20, "c020", [(2001, "差出人のない手紙"), (2002, "夕暮れの桟橋")], 20, 70, (190, 130, 80, 255)),
 ]
 CUTIN_W, CUTIN_H = 560, 320
