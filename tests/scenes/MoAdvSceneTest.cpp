@@ -262,7 +262,9 @@ TEST_F(MoAdvSceneTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtTheNextStar
 
 TEST_F(MoAdvSceneTest, AChapterThatCouldNotRunIsNotRecordedAsCleared) {
     chapter(2, "SAVETAG 1\nWAIT 100, 0\nEND");
-    const std::string log = play({"--chapter", "1"}, 200);  // chapter 1 is missing
+    // Chapter 1 cannot run: an empty file in the cache folder, which is read before the shipped chapter.
+    std::ofstream(std::filesystem::path(data_.path()) / "assets/Assets/c017/scripts/1.bin", std::ios::binary);
+    const std::string log = play({"--chapter", "1"}, 200);
     EXPECT_NE(frameOf(log, "chapter 1 of story 17 ended without reaching END"), -1);
     EXPECT_NE(frameOf(log, "script_index = 2, story_no = 17"), -1);
     std::ifstream in(std::filesystem::path(data_.path()) / "assets/data17", std::ios::binary);
