@@ -23,6 +23,8 @@ printf '%s\n' "$out" | while IFS= read -r line; do
         echo "$line (nor under $data)"; exit 1 ;;
     *": music "*" has no file ("*|*": effect "*" has no file ("*)
         echo "note: $line" ;;
+    *"; no findings"*)
+        ;;  # a chapter's summary line
     *)
         echo "$line"; exit 1 ;;
     esac
