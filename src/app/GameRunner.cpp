@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/RenderContext.h"
 #include "engine/io/FileUtils.h"
 #include "engine/window/FrameLoop.h"
@@ -29,6 +30,9 @@
 namespace {
 
 volatile std::sig_atomic_t quitRequested = 0;
+
+// About six backgrounds or twenty portraits of pictures no node shows.
+constexpr std::size_t kUnusedPictureBytes = 32u << 20;
 
 extern "C" void onQuitSignal(int) { quitRequested = 1; }
 
@@ -71,6 +75,8 @@ void GameRunner::stepOneFrame() {
     if (!director->isAnimating()) return;
     director->stepFrame();
     engine::Clock::advanceFrame();
+    // Pictures off the stage are kept up to a budget, so that memory follows what is shown.
+    engine::TextureCache::getInstance()->trimUnusedTextures(kUnusedPictureBytes);
 }
 
 std::string GameRunner::defaultAssetsFolder() {

@@ -11,6 +11,7 @@
 #include "engine/nodes/Director.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/TextureCache.h"
 #include "stage/ConfigLayer.h"
 #include "ui/ConfirmDialogLayer.h"
 #include "ui/Select1.h"
@@ -115,6 +116,9 @@ void MoAdvScene::update(float dt) {
 void MoAdvScene::startChapter() {
     removeAllChildren();
     cover_ = nullptr;
+    // The pictures only the chapter before showed leave the cache with its stage, so that a
+    // story's memory is one chapter's, not all four's.
+    engine::TextureCache::getInstance()->removeUnusedTextures();
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 origin = engine::Director::getInstance()->getVisibleOrigin();
     cover_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, visible.width, visible.height);

@@ -1,5 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/io/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/PictureDecode.h"
@@ -30,6 +33,7 @@ TextureCache* TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& file) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(file);
     if (!full.empty()) {
+        lastAsked_[full] = ++asks_;
         if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
         const bool waited = preloader_.contains(full) && !preloader_.isReady(full);
         if (DecodedPicture picture; preloader_.claim(full, picture)) {
@@ -101,6 +105,26 @@ void TextureCache::removeUnusedTextures() {
             it = textures_.erase(it);
         else
             ++it;
+    }
+}
+
+void TextureCache::trimUnusedTextures(std::size_t budgetBytes) {
+    std::vector<std::pair<std::uint64_t, std::string>> unused;  // (last asked, path)
+    std::size_t bytes = 0;
+    for (const auto& [path, texture] : textures_) {
+        if (texture->getReferenceCount() != 1) continue;
+        bytes += static_cast<std::size_t>(texture->getPixelsWide()) * static_cast<std::size_t>(texture->getPixelsHigh()) * 4;
+        const auto asked = lastAsked_.find(path);
+        unused.emplace_back(asked == lastAsked_.end() ? 0 : asked->second, path);
+    }
+    if (bytes <= budgetBytes) return;
+    std::sort(unused.begin(), unused.end());
+    for (const auto& [asked, path] : unused) {
+        if (bytes <= budgetBytes) break;
+        const auto it = textures_.find(path);
+        bytes -= static_cast<std::size_t>(it->second->getPixelsWide()) * static_cast<std::size_t>(it->second->getPixelsHigh()) * 4;
+        textures_.erase(it);
+        lastAsked_.erase(path);
     }
 }
 

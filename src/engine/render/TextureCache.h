@@ -44,6 +44,9 @@ public:
     void removeAllTextures();
     /// Drops textures nobody else holds.
     void removeUnusedTextures();
+    /// Pictures that only the cache holds, beyond `budgetBytes` of pixels in all, leave it,
+    /// the least recently asked for first: a story's many pictures are not all kept.
+    void trimUnusedTextures(std::size_t budgetBytes);
     std::size_t getTextureCount() const { return textures_.size(); }
     /// Pictures decoded since start (cache hits do not count), for callers
     /// that bound how many they decode in one frame. A preloaded picture counts
@@ -56,6 +59,8 @@ public:
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_map<std::string, std::uint64_t> lastAsked_;  // by full path: the ask counter then
+    std::uint64_t asks_ = 0;
     std::uint64_t loads_ = 0;
     std::uint64_t blockingLoads_ = 0;
     // Last member: destroyed (its worker joined) before the textures go.
