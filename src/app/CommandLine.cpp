@@ -2,6 +2,7 @@
 
 #include "app/MoGlobalData.h"
 #include "engine/base/Clock.h"
+#include "engine/input/DesktopKeys.h"
 
 #include <array>
 #include <charconv>
@@ -267,5 +268,13 @@ std::string CommandLine::usage() {
         else left += "\n" + std::string(32, ' ');
         text += left + std::string(option.help) + "\n";
     }
+    text += "\nKeys in the window (each stands for a tap; --input files say \"key NAME\"):\n";
+    for (const engine::DesktopKeyRow& key : engine::DesktopKeys::kKeys) {
+        std::string left = "  " + std::string(key.keys) + " (" + std::string(key.name) + ")";
+        if (left.size() < 32) left.resize(32, ' ');
+        else left += "\n" + std::string(32, ' ');
+        text += left + std::string(key.does) + "\n";
+    }
+    text += "  Backspace                     the back key\n  F11                           full screen on and off\n";
     return text;
 }

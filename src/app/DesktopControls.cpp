@@ -85,12 +85,17 @@ void DesktopControls::beforeFrame(std::uint64_t frame) {
     }
     if (logBy_) {
         const std::vector<TapTarget> targets = ScreenTargets::collect();
-        if (const TapTarget* log = find(targets, "bt_log")) {
+        const TapTarget* log = find(targets, "bt_log");
+        // The panel zooms open: its button is tapped once it stands still, as a finger would.
+        if (log && logSeen_ && log->point == logSeen_->point && ++logStill_ >= kStillFrames) {
             tap(*log, "wheel-up");
             logBy_.reset();
         } else if (frame > *logBy_) {
             logBy_.reset();
         }
+        if (!log || !logSeen_ || log->point != logSeen_->point) logStill_ = 0;
+        logSeen_ = log ? std::optional<TapTarget>(*log) : std::nullopt;
+        if (!logBy_) logSeen_.reset();
     }
     if (isSkipping()) skip(play);
     followHighlight();
@@ -142,8 +147,8 @@ void DesktopControls::act(DesktopKey key, const PlayState& play) {
         case DesktopKey::WheelDown: turnPage(play, "wheel-down"); return;
         case DesktopKey::WheelUp: {
             const std::vector<TapTarget> targets = ScreenTargets::collect();
-            if (const TapTarget* log = find(targets, "bt_log")) {
-                tap(*log, "wheel-up");
+            if (find(targets, "bt_log")) {
+                logBy_ = now_ + kLogWaitFrames;  // tapped once it stands still
             } else if (const TapTarget* settings = find(targets, "bt_setting")) {
                 tap(*settings, "wheel-up");
                 logBy_ = now_ + kLogWaitFrames;

@@ -32,7 +32,9 @@ public:
     static constexpr std::uint64_t kRepeatFrames = 6;
     /// How long the wheel's way to the back log waits for the panel to open.
     static constexpr std::uint64_t kLogWaitFrames = 90;
-    static constexpr int kTouchId = 8;  // apart from the mouse, the script and the autopilot
+    static constexpr int kTouchId = 8;
+    /// Frames a button must stand still before the wheel's way taps it.
+    static constexpr int kStillFrames = 3;  // apart from the mouse, the script and the autopilot
 
     /// Saves the frame on show as a PNG file.
     using Camera = std::function<bool(const std::string& path)>;
@@ -76,6 +78,8 @@ private:
     std::array<std::optional<std::uint64_t>, engine::DesktopKeys::kKeys.size()> lastActed_{};
     std::optional<engine::ui::TapTarget> highlighted_;  // node compared, never followed
     std::optional<std::uint64_t> logBy_;               // waiting for the panel's back log button until then
+    std::optional<engine::ui::TapTarget> logSeen_;     // the back log button where it was last frame
+    int logStill_ = 0;                                 // frames it has stood still
     std::optional<Page> shown_;                        // the page waiting for its tap
     bool skipToggled_ = false;
     std::string skipStop_;                             // where skipping stopped last (logged once)

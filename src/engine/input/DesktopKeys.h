@@ -48,7 +48,7 @@ public:
         {"right", DesktopKey::Right, "Right", "as Down"},
         {"f12", DesktopKey::Screenshot, "F12", "saves a screenshot into the pictures folder"},
         {"tab", DesktopKey::SkipToggle, "Tab", "skip on or off: read pages turn at once, up to an unread page or a menu"},
-        {"ctrl", DesktopKey::SkipHold, "Ctrl (held)", "skips read pages while held"},
+        {"ctrl", DesktopKey::SkipHold, "Ctrl held", "skips read pages while held (\"key ctrl down\", \"key ctrl up\")"},
     }};
 
     static std::optional<DesktopKey> byName(std::string_view name);
