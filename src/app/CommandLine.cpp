@@ -40,7 +40,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 21> kOptions = {{
+constexpr std::array<OptionSpec, 23> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -143,6 +143,16 @@ constexpr std::array<OptionSpec, 21> kOptions = {{
          o.recordFrames = std::string(v);
          return "";
      }},
+    {"--watch", Value::None, "", "with --scene: reassemble and check the chapter's source when it changes and restart the chapter at the save point before the page on show; errors show in the message window",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.watch = true;
+         return "";
+     }},
+    {"--source", Value::Required, "FILE", "with --watch: the chapter source to watch (default: Assets/cSSS/scripts/N.mas beside the chapter's .bin)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.watchSource = std::string(v);
+         return "";
+     }},
     {"--stats-every", Value::Required, "N", "every N frames, log the resident memory and the longest frame of those N (wall and CPU time)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<std::uint64_t>(v);
@@ -181,10 +191,12 @@ static_assert(kStories.size() == 3 && kStories[0] == 9 && kStories[1] == 17 && k
 /// What the first scene is handed means nothing without --scene: the game
 /// then starts on the logo, as a player's does.
 std::string needsScene(const Options& o) {
+    if (!o.watchSource.empty() && !o.watch) return "--source needs --watch: it names the file --watch watches";
     if (o.scene) return "";
     for (const auto& [given, name] : {std::pair{o.story.has_value(), "--story"}, std::pair{o.chapter.has_value(), "--chapter"},
                                       std::pair{o.continueStory, "--continue"}})
         if (given) return std::string(name) + " needs --scene: it is what the first scene is handed";
+    if (o.watch) return "--watch needs --scene: it watches the chapter that scene plays";
     return "";
 }
 

@@ -31,6 +31,11 @@ namespace {
 
 volatile std::sig_atomic_t quitRequested = 0;
 
+std::function<void(std::uint64_t)>& frameHook() {
+    static std::function<void(std::uint64_t)> hook;
+    return hook;
+}
+
 extern "C" void onQuitSignal(int) { quitRequested = 1; }
 
 void installSignalHandlers() {
@@ -61,6 +66,8 @@ bool hasBuiltAssets(const std::string& folder) {
 }  // namespace
 
 GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+
+void GameRunner::setFrameHook(std::function<void(std::uint64_t frame)> hook) { frameHook() = std::move(hook); }
 
 void GameRunner::requestQuit() { quitRequested = 1; }
 
@@ -193,6 +200,7 @@ int GameRunner::runFrames(engine::Platform& platform) {
     }
     loop.beforeFrame = [&autopilot, &controls](std::uint64_t frame) -> std::optional<int> {
         controls.beforeFrame(frame);
+        if (frameHook()) frameHook()(frame);
         return autopilot ? autopilot->beforeFrame(frame) : std::nullopt;
     };
     const int status = engine::FrameLoop::run(platform, loop);
