@@ -50,10 +50,13 @@ void ChapterWatcher::poll(std::uint64_t frame) {
         return;
     }
     if (watched_ != path) {
-        // A new chapter: its source as it is now is what runs.
+        // The chapter's own source is what its compiled file was made from; a
+        // source named on the command line is played from the start, once the stage is up.
+        if (!fixedSource_.empty() && !AdvGame::running()) return;
         watched_ = path;
         seen_ = time;
         MK_LOG("watch: watching \"%s\"", path.c_str());
+        if (!fixedSource_.empty()) rebuild(path);
         return;
     }
     if (seen_ && *seen_ == time) return;

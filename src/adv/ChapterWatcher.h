@@ -29,8 +29,9 @@ public:
     using Builder = std::function<ChapterBuild(const std::string& source, const std::string& fileName, int story)>;
     static constexpr std::uint64_t kPollFrames = 60;  // once a second
 
-    /// `source`: the file to watch; "" for the chapter's own, "Assets/cSSS/scripts/N.mas"
-    /// under the resource root, beside its compiled file.
+    /// `source`: the file to watch, played from the start in place of the
+    /// chapter; "" for the chapter's own, "Assets/cSSS/scripts/N.mas" under the
+    /// resource root, beside its compiled file (which it was made from).
     ChapterWatcher(std::string source, Builder build);
 
     /// Once a frame.

@@ -141,7 +141,10 @@ TEST(LiveReload, ABrokenSourceShowsItsErrorsAndTheLastGoodChapterPlaysOn) {
     EXPECT_NE(w.log.find("watch: " + where + ":20:5: "), std::string::npos) << "file, line and column" << w.log;
     EXPECT_NE(w.notice.find(where + ":20:5: "), std::string::npos) << w.notice;
     EXPECT_NE(w.record.find("探偵事務所」"), std::string::npos) << "the old chapter played on" << w.record;
-    EXPECT_EQ(w.log.find("watch: reloaded"), std::string::npos);
+    // Played from the start once (a source named on the command line), never reloaded after it broke.
+    const std::size_t reloaded = w.log.find("watch: reloaded");
+    EXPECT_LT(reloaded, w.log.find("does not assemble"));
+    EXPECT_EQ(w.log.find("watch: reloaded", reloaded + 1), std::string::npos) << w.log;
 
     auto shot = rendertest::loadPicture(picture);
     ASSERT_TRUE(shot);
@@ -181,9 +184,12 @@ TEST(LiveReload, TheProgramWatchesOnlyWithAScene) {
     EXPECT_NE(noScene.err.find("--watch needs --scene"), std::string::npos) << noScene.err;
     const auto watching = testing_support::runProcess(
         {MIROKAN_GAME_EXE, "--headless", "--assets", kAssets, "--data", folder / "data", "--scene", "9", "--frames",
-         "3", "--watch", "--source", folder / "1.mas", "--log", folder / "log.txt"},
+         "130", "--watch", "--source", folder / "1.mas", "--log", folder / "log.txt"},
         folder.path());
     EXPECT_EQ(watching.exitCode, 0) << watching.err;
-    EXPECT_NE(TempFolder::read(folder / "log.txt").find("watch: watching \"" + (folder / "1.mas") + "\""),
-              std::string::npos);
+    const std::string log = TempFolder::read(folder / "log.txt");
+    EXPECT_NE(log.find("watch: watching \"" + (folder / "1.mas") + "\""), std::string::npos) << log;
+    EXPECT_NE(log.find("watch: reloaded \"" + (folder / "1.mas") + "\"; the chapter restarts from its beginning"),
+              std::string::npos)
+        << "a source named on the command line plays in place of the chapter" << log;
 }
