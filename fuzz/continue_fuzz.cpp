@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "FuzzEnvironment.h"
-#include "adv/MoAdvScene.h"
+#include "scenes/MoAdvScene.h"
 #include "adv/SnapshotFile.h"
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"

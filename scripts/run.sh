@@ -28,23 +28,26 @@ if ! cmake --build "$build_dir" --target mirokan mirokan_assets -j "$jobs" 2>&1 
 fi
 echo "run.sh: built in $((SECONDS - start)) s" >&2
 
-# With arguments: the game as asked. With none: story 9's first chapter in a window, or, with no
-# display, played headless by the demo's own taps, its log in a file and a few lines of what it played.
+# With arguments: the game as asked (`scripts/run.sh --autopilot` lets the game play itself in a
+# window). With none: the game from its logo in a window, as a player's starts, or, with no display,
+# the headless demo: story 9 played from the logo by the autopilot, its log in a file, a picture of
+# every tenth page and of each menu in a folder, and a few lines of what it played.
 if [ $# -gt 0 ]; then
   exec "$build_dir/mirokan" --assets "$build_dir/assets" "$@"
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build_dir/mirokan" --assets "$build_dir/assets" --scene 9
+  exec "$build_dir/mirokan" --assets "$build_dir/assets"
 fi
 
-demo_input=assets/demo/story9-chapter1.input
-demo_frames=1600
 game_log="$build_dir/run-headless.log"
-echo "run.sh: no display: story 9 plays headless, $demo_frames frames, with the demo's taps ($demo_input)"
+shots="$build_dir/demo-shots"
+demo_frames=400000
+echo "run.sh: no display: story 9 plays headless from the logo, by the autopilot (seed 9)"
+rm -rf "$shots"
 status=0
-"$build_dir/mirokan" --assets "$build_dir/assets" --scene 9 --headless --input "$demo_input" \
-  --frames "$demo_frames" --log "$game_log" --log-frames || status=$?
-# The chapter starts and ends as the log gives them, with their frame numbers.
+"$build_dir/mirokan" --assets "$build_dir/assets" --headless --autopilot=9 --autopilot-story 9 \
+  --shots "$shots" --frames "$demo_frames" --log "$game_log" --log-frames || status=$?
+# The chapters' starts and ends as the log gives them, with their frame numbers.
 awk -F'\t' '
   /script_index = / {
     if (chapter != "") print "run.sh:   chapter " chapter " of story " story ": from frame " from ", not ended"
@@ -64,5 +67,7 @@ awk -F'\t' '
 if [ "$status" -ne 0 ]; then
   echo "run.sh: the game ended with status $status; see the log" >&2
 fi
+pictures=$(find "$shots" -name '*.png' 2>/dev/null | wc -l || true)
+echo "run.sh: $pictures pictures of its pages and menus are in $shots/"
 echo "run.sh: the whole log is in $game_log"
 exit "$status"

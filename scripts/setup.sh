@@ -20,7 +20,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpng-dev libjpeg62-turbo-dev
   libfontconfig-dev fonts-ipaexfont-mincho
-  libzip-dev nlohmann-json3-dev
+  libzip-dev zlib1g-dev nlohmann-json3-dev
   xvfb xauth xdotool imagemagick
   appstream desktop-file-utils
 )

@@ -1,9 +1,10 @@
-// The mirokan program: parse the command line, then run the game.
+// The mirokan program: parse the command line, register the scenes, then run the game.
 #include "adv/ChapterWatcher.h"
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "engine/io/FileUtils.h"
 #include "mirokan-script/LiveBuild.h"
+#include "scenes/GameScenes.h"
 
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::errorText(parsed.error).c_str(), stderr);
         return CommandLine::kUsageExitCode;
     }
+    scenes::registerGameScenes();
     // --watch: the script tools rebuild the chapter; the game's library knows nothing of them.
     std::optional<ChapterWatcher> watcher;
     if (parsed.options.watch) {

@@ -5,19 +5,23 @@
 #include "app/MoCommonUtil.h"
 #include "app/MoGlobalData.h"
 #include "app/MoSettings.h"
+#include "app/StoryDataInstaller.h"
 #include "engine/base/Clock.h"
 #include "engine/nodes/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/base/Random.h"
 #include "engine/nodes/Scene.h"
-#include "scenes/BootCardScene.h"
 #include "platform/MoNativeBridge.h"
 #include "platform/VibrateManager.h"
 
 #include <vector>
 
 engine::Scene* AppDelegate::createFirstScene() {
-    if (!firstScenePhase_) return BootCardScene::create();
+    if (!firstScenePhase_) return MoAppUtil::createFirstScene();
+    // What the loading scene would have installed, before the first frame, so
+    // that the scene's frames are those of a run through the title.
+    StoryDataInstaller::installNow();
     MoGlobalData::setPhase(static_cast<GlobalDataPhase>(*firstScenePhase_));
     return MoAppUtil::createSceneForPhase(*firstScenePhase_);
 }
@@ -44,8 +48,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     paths.push_back(platform::MoNativeBridge::getCachePath());
     files->setSearchPaths(paths);
 
+    // What only the scene before used (the title flow's full-screen pictures)
+    // leaves the texture cache once that scene is gone.
+    engine::Director::getInstance()->setSceneReplacedHook(
+        [] { engine::TextureCache::getInstance()->removeUnusedTextures(); });
+
     AudioHelper::getInstance()->update();
-    engine::Director::getInstance()->runWithScene(createFirstScene());
+    if (engine::Scene* first = createFirstScene()) engine::Director::getInstance()->runWithScene(first);
     return true;
 }
 

@@ -17,7 +17,7 @@ using engine::ui::TapTarget;
 using Role = Autopilot::Role;
 
 // Names the game gives its buttons, and what a player takes each for.
-constexpr std::array<Autopilot::RoleRow, 19> kRoles = {{
+constexpr std::array<Autopilot::RoleRow, 21> kRoles = {{
     {"bt_select", true, Role::MenuRow},
     {"row ", true, Role::Answer},
     {"bt_return", false, Role::MenuBack},
@@ -33,6 +33,8 @@ constexpr std::array<Autopilot::RoleRow, 19> kRoles = {{
     {"bt_close", false, Role::Close},
     {"bt_mypage", false, Role::Leave},
     {"bt_storymap", false, Role::Leave},
+    {"btn_return", false, Role::Leave},   // a story's title screen back to the title
+    {"bt_question", false, Role::Leave},  // the terms and the inquiry form are not play
     {"bt_on_", true, Role::Setting},
     {"bt_off_", true, Role::Setting},
     {"slider_", true, Role::Setting},
@@ -67,8 +69,8 @@ Autopilot::Role Autopilot::roleOf(std::string_view name) {
     return Role::Other;
 }
 
-Autopilot::Autopilot(std::uint32_t seed, PlayRecord* record, Camera camera, std::string shotsFolder)
-    : record_(record), camera_(std::move(camera)), shots_(std::move(shotsFolder)), random_(seed) {
+Autopilot::Autopilot(std::uint32_t seed, PlayRecord* record, Camera camera, std::string shotsFolder, int story)
+    : record_(record), camera_(std::move(camera)), shots_(std::move(shotsFolder)), story_(story), random_(seed) {
     MK_LOG("autopilot: seed %u", seed);
 }
 
@@ -250,10 +252,23 @@ bool Autopilot::pickRow(const std::vector<TapTarget>& targets) {
 }
 
 bool Autopilot::pickOther(const std::vector<TapTarget>& targets) {
+    // A story asked for is the one picked at the title.
+    if (story_ != 0) {
+        const std::string wanted = "bt_story" + std::to_string(story_);
+        for (const TapTarget& t : targets) {
+            if (t.name != wanted) continue;
+            notePick(t.name + (t.text.empty() ? "" : " (" + t.text + ")"));
+            tap(t);
+            pause(30, 90);
+            return true;
+        }
+    }
     std::vector<const TapTarget*> fresh, seen;
     const std::string context = std::to_string(MoGlobalData::getPhase()) + ":";
     for (const TapTarget& t : targets) {
         if (roleOf(t.name) != Role::Other) continue;
+        // Another story's button, when one was asked for, is not for this run.
+        if (story_ != 0 && t.name.rfind("bt_story", 0) == 0) continue;
         (chosen_.count(context + t.name + "#" + t.text) ? seen : fresh).push_back(&t);
     }
     const std::vector<const TapTarget*>& from = fresh.empty() ? seen : fresh;

@@ -59,8 +59,9 @@ public:
 
     /// With a play record, each pick is noted in it too; with a camera and a
     /// folder, pictures of the pages and menus it meets are kept there.
+    /// `story` (9, 17, 20; 0 for any) is the one it picks at the title.
     explicit Autopilot(std::uint32_t seed, PlayRecord* record = nullptr, Camera camera = {},
-                       std::string shotsFolder = "");
+                       std::string shotsFolder = "", int story = 0);
 
     /// Looks at this frame and, when it is time, queues one tap or back key for
     /// it. Returns an exit status when the run is over: 0 when the story's last
@@ -91,6 +92,7 @@ private:
     PlayRecord* record_;                    // not owning; may be null
     Camera camera_;
     std::string shots_;                     // "" for none
+    int story_;                             // the story to pick at the title; 0 for any
     int pagesSeen_ = 0;                     // pages it turned
     int menusSeen_ = 0;
     std::string menuShown_;                 // the rows of the menu photographed last

@@ -4,6 +4,7 @@
 #include "engine/base/Clock.h"
 #include "engine/input/DesktopKeys.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -40,7 +41,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 23> kOptions = {{
+constexpr std::array<OptionSpec, 24> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -126,6 +127,14 @@ constexpr std::array<OptionSpec, 23> kOptions = {{
          auto n = parseNumber<std::uint32_t>(v);
          if (!n) return needNumber("a seed from 0 to 4294967295");
          o.autopilotSeed = *n;
+         return "";
+     }},
+    {"--autopilot-story", Value::Required, "S", "with --autopilot from the title: the story (9, 17 or 20) it picks there",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         auto n = parseNumber<int>(v);
+         if (!n || std::find(kStories.begin(), kStories.end(), *n) == kStories.end())
+             return needNumber("a story: 9, 17 or 20");
+         o.autopilotStory = *n;
          return "";
      }},
     {"--shots", Value::Required, "DIR", "with --autopilot: save a picture of every tenth page and of each menu into DIR",
@@ -257,6 +266,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
     result.error = needsScene(result.options);
+    if (result.error.empty() && result.options.autopilotStory && !result.options.autopilot)
+        result.error = "--autopilot-story needs --autopilot: it is the story the autopilot picks";
     return result;
 }
 

@@ -24,6 +24,7 @@ struct Options {
     bool continueStory = false;             ///< --continue: start from the story's save data
     bool autopilot = false;                 ///< --autopilot[=SEED]: plays by itself
     std::optional<std::uint32_t> autopilotSeed;
+    std::optional<int> autopilotStory;      ///< --autopilot-story S: the story it picks at the title
     std::string shots;                      ///< --shots DIR: with --autopilot, pictures of every tenth page and each menu
     std::string record;                     ///< --record FILE: the play record, written at the end
     std::string recordFrames;               ///< --record-frames DIR: the hashed frames as PNG files too

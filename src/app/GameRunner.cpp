@@ -196,7 +196,8 @@ int GameRunner::runFrames(engine::Platform& platform) {
             std::filesystem::create_directories(options_.shots, ec);
         }
         autopilot.emplace(seed, record ? &*record : nullptr,
-                          [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots);
+                          [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots,
+                          options_.autopilotStory.value_or(0));
     }
     loop.beforeFrame = [&autopilot, &controls](std::uint64_t frame) -> std::optional<int> {
         controls.beforeFrame(frame);

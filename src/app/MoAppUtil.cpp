@@ -9,32 +9,58 @@
 
 #include <algorithm>
 
-#include "adv/MoAdvScene.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Director.h"
+#include "engine/nodes/Scene.h"
 #include "engine/nodes/TransitionFade.h"
-#include "scenes/BootCardScene.h"
+
+namespace {
+
+SceneTable registered;
+
+const SceneTableRow* rowFor(int phase) {
+    for (const SceneTableRow& row : registered.rows)
+        if (row.phase == phase) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+void MoAppUtil::registerScenes(const SceneTable& table) { registered = table; }
+
+const SceneTable& MoAppUtil::getSceneTable() { return registered; }
+
+SceneSwitch MoAppUtil::switchFor(int phase) {
+    const SceneTableRow* row = rowFor(phase);
+    return row ? row->switchBy : SceneSwitch::FADE;
+}
 
 engine::Scene* MoAppUtil::createSceneForPhase(int phase) {
-    switch (phase) {
-    case PHASE_ADV_9:
-    case PHASE_ADV_17:
-    case PHASE_ADV_20: return MoAdvScene::createScene();
-    default:
-        // The title, story-title and loading scenes come with the title flow;
-        // until then their phases show the boot card so the game never stops.
-        MK_LOG("changeScene: the scene of phase %d is not built yet; showing the boot card", phase);
-        return BootCardScene::create();
+    const SceneTableRow* row = rowFor(phase);
+    const SceneMaker make = row ? row->make : registered.other;
+    if (!make) {
+        MK_LOG("changeScene: no scene is registered for phase %d", phase);
+        return nullptr;
     }
+    return make();
+}
+
+engine::Scene* MoAppUtil::createFirstScene() {
+    if (!registered.first) {
+        MK_LOG("start-up: no first scene is registered");
+        return nullptr;
+    }
+    return registered.first();
 }
 
 void MoAppUtil::changeScene(GlobalDataPhase phase, float duration, engine::Color3B colour) {
     MoCommonUtil::setFPSFast();
     MoGlobalData::setPhase(phase);
+    MK_LOG("changeScene: phase %d", static_cast<int>(phase));
     engine::Scene* scene = createSceneForPhase(phase);
     if (!scene) return;
     auto* director = engine::Director::getInstance();
-    if (phase == PHASE_LOADING || !director->getRunningScene()) {
+    if (switchFor(phase) == SceneSwitch::AT_ONCE || !director->getRunningScene()) {
         director->replaceScene(scene);
         return;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/MoGlobalData.h"
+#include "app/SceneTable.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -24,8 +25,17 @@ public:
     /// Records the phase and switches to its scene: at once for the loading
     /// scene, through a fade to `colour` and back within `duration` otherwise.
     static void changeScene(GlobalDataPhase phase, float duration, engine::Color3B colour);
-    /// The scene of a phase (the scene table of changeScene).
+    /// The scene of a phase (the scene table of changeScene); null before a
+    /// table is registered.
     static engine::Scene* createSceneForPhase(int phase);
+    /// The first scene of a launch.
+    static engine::Scene* createFirstScene();
+    /// The scene table, registered by the program at start-up. The rows must
+    /// outlive every switch (a constexpr table does).
+    static void registerScenes(const SceneTable& table);
+    static const SceneTable& getSceneTable();
+    /// How changeScene switches to the scene of a phase.
+    static SceneSwitch switchFor(int phase);
 
     /// Once per frame, first thing in the title, story-title and adventure
     /// scenes: advances a running music fade (`dt` is ignored).

@@ -4,6 +4,7 @@
 // every launch; nothing here is stored.
 #include <array>
 #include <string>
+#include <string_view>
 
 /// The top-level scenes. An adventure phase is also the story's number; a
 /// story-title phase is the story's number plus 100.
@@ -33,6 +34,32 @@ constexpr bool isStory(int number) {
     return false;
 }
 constexpr bool isChapter(int number) { return number >= kFirstChapter && number <= kLastChapter; }
+
+/// The title each story shows on the continue buttons, one beside each story number. Working
+/// titles until the stories are written.
+struct StoryTitle {
+    int story;
+    std::string_view title;
+};
+inline constexpr std::array<StoryTitle, 3> kStoryTitles = {{
+    {PHASE_ADV_9, "霧の波止場"},
+    {PHASE_ADV_17, "時計塔の沈黙"},
+    {PHASE_ADV_20, "黄昏の港町"},
+}};
+
+/// The title of a story; "" for a number that is no story.
+constexpr std::string_view storyTitle(int story) {
+    for (const StoryTitle& entry : kStoryTitles)
+        if (entry.story == story) return entry.title;
+    return {};
+}
+
+constexpr bool everyStoryHasATitle() {
+    for (int story : kStories)
+        if (storyTitle(story).empty()) return false;
+    return kStoryTitles.size() == kStories.size();
+}
+static_assert(everyStoryHasATitle());
 
 class MoGlobalData {
 public:

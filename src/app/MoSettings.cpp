@@ -11,7 +11,7 @@ namespace {
 constexpr bool tableMatchesIds() {
     constexpr std::string_view kOrder[] = {"uid", "data_version", "sound", "vibration", "auto_play",
                                            "text_window", "text_speed", "last_title_id",
-                                           "stamina_notification", "movie_notification"};
+                                           "stamina_notification", "movie_notification", "support_mail"};
     if (std::size(kOrder) != MoSettings::kKeys.size()) return false;
     for (std::size_t i = 0; i < MoSettings::kKeys.size(); ++i)
         if (MoSettings::kKeys[i].name != kOrder[i]) return false;

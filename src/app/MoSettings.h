@@ -27,6 +27,7 @@ public:
         LAST_TITLE_ID,
         STAMINA_NOTIFICATION,
         MOVIE_NOTIFICATION,
+        SUPPORT_MAIL,
         KEY_COUNT
     };
 
@@ -41,6 +42,8 @@ public:
         {"last_title_id", Type::Int, 0, ""},
         {"stamina_notification", Type::Int, 1, ""},
         {"movie_notification", Type::Int, 1, ""},
+        // Where the inquiry form's mail goes; a reserved domain until support has an address.
+        {"support_mail", Type::String, 0, "support@example.org"},
     }};
 
     static constexpr const Key& key(Id id) { return kKeys[static_cast<std::size_t>(id)]; }
@@ -72,4 +75,5 @@ public:
     static void setLastTitleId(int storyNo) { setInt(LAST_TITLE_ID, storyNo); }
     static int getStaminaNotification() { return getInt(STAMINA_NOTIFICATION); }
     static int getMovieNotification() { return getInt(MOVIE_NOTIFICATION); }
+    static std::string getSupportMail() { return getString(SUPPORT_MAIL); }
 };

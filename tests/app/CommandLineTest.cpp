@@ -92,6 +92,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {{"--story", "9"}, "--story needs --scene"},
         {{"--chapter", "2"}, "--chapter needs --scene"},
         {{"--continue"}, "--continue needs --scene"},
+        // The story the autopilot picks at the title is one of the game's, for the autopilot.
+        {{"--autopilot-story", "9"}, "--autopilot-story needs --autopilot"},
+        {{"--autopilot", "--autopilot-story", "8"}, "bad value '8' for --autopilot-story"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);
@@ -104,7 +107,8 @@ TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = CommandLine::usage();
     for (const char* name : {"--assets DIR", "--data DIR", "--headless", "--frames N", "--log FILE", "--log-frames",
                              "--seed N", "--time \"YYYY-MM-DD HH:MM:SS\"", "--help", "--version", "--input FILE",
-                             "--scene PHASE", "--story S", "--chapter C", "--continue", "--autopilot[=SEED]", "--stats-every N"})
+                             "--scene PHASE", "--story S", "--chapter C", "--continue", "--autopilot[=SEED]", "--stats-every N",
+                             "--autopilot-story S", "--shots DIR", "--record FILE", "--record-frames DIR"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

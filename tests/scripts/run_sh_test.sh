@@ -48,10 +48,11 @@ grep -q 'the build failed' "$scratch/err" || fail "a failed build is not said to
 [ ! -s "$scratch/out" ] || fail "the game ran after a failed build"
 # No arguments and no display: the headless demo, its log in a file it names, a few lines of what it played.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$scratch/bin:$PATH" "$scratch/tree/scripts/run.sh" 2>"$scratch/err")
-[ "$(wc -l <<<"$out")" -le 6 ] || fail "more than a few lines: $out"
-grep -q -- "--scene 9 --headless --input assets/demo/story9-chapter1.input --frames 1600 --log build/run-headless.log" <<<"$out" ||
-  fail "the demo was not run with its log in a file: $out"
-grep -q '^run.sh: .*story 9 plays headless' <<<"$out" || fail "it does not say what it plays: $out"
+[ "$(wc -l <<<"$out")" -le 7 ] || fail "more than a few lines: $out"
+grep -q -- "--headless --autopilot=9 --autopilot-story 9 --shots build/demo-shots --frames 400000 --log build/run-headless.log" <<<"$out" ||
+  fail "the demo was not played by the autopilot with its log in a file: $out"
+grep -q '^run.sh: .*story 9 plays headless from the logo, by the autopilot' <<<"$out" || fail "it does not say what it plays: $out"
+grep -q '^run.sh: [0-9]* pictures of its pages and menus are in build/demo-shots/$' <<<"$out" || fail "it does not say where the pictures are: $out"
 grep -q '^run.sh:   chapter 1 of story 9: from frame 60 to its end at frame 1261$' <<<"$out" || fail "no line for chapter 1: $out"
 grep -q '^run.sh:   chapter 2 of story 9: not among the assets' <<<"$out" || fail "no line for the missing chapter 2: $out"
 grep -q '^run.sh: the whole log is in build/run-headless.log$' <<<"$out" || fail "it does not say where the log is: $out"

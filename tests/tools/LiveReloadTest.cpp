@@ -12,6 +12,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/ui/ScreenTargets.h"
 #include "mirokan-script/LiveBuild.h"
+#include "scenes/GameScenes.h"
 #include "support/Process.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ Watched watch(const TempFolder& folder, const std::string& input, int frames,
         folder / "input.txt", "--time", "2026-12-25 10:00:00", "--watch", "--source", source});
     EXPECT_TRUE(parsed.ok()) << parsed.error;
     Watched w;
+    scenes::registerGameScenes();
     {
         ChapterWatcher watcher(parsed.options.watchSource, [](const std::string& text, const std::string& file, int story) {
             return mirokan_script::buildChapter(text, file, story, engine::FileUtils::getInstance()->getResourceRoot());

@@ -1,6 +1,8 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <mutex>
 
 namespace engine {
 
@@ -9,7 +11,7 @@ struct LogState {
     std::FILE* file = nullptr;
     bool ownsFile = false;  // false for standard output
     bool framePrefix = false;
-    std::uint64_t frame = 0;
+    std::atomic<std::uint64_t> frame{0};  // set by the main thread, read by any
     std::vector<std::string> captured;
 };
 
@@ -114,12 +116,15 @@ void Log::write(const char* fmt, ...) {
 }
 
 void Log::writeLine(std::string_view line) {
+    // The loading scene's worker may log while the main thread does.
+    static std::mutex writing;
+    const std::lock_guard<std::mutex> hold(writing);
     auto& s = state();
     // A trailing newline in the format is the caller's habit, not a second line.
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     std::string out;
     if (s.framePrefix) {
-        out = std::to_string(s.frame);
+        out = std::to_string(s.frame.load(std::memory_order_relaxed));
         out += '\t';
     }
     appendEscaped(out, line);

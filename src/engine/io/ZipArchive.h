@@ -4,6 +4,7 @@
 // directory, truncated, a checksum that does not match) has no entries at all:
 // half an archive would be read as if it were whole.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,20 @@ public:
     ZipArchive(const void* bytes, std::size_t size);
     explicit ZipArchive(const std::vector<unsigned char>& bytes)
         : ZipArchive(bytes.data(), bytes.size()) {}
+
+    /// The same, without logging: `problem` says why an archive has no entries
+    /// ("" when it read whole).
+    static ZipArchive read(const void* bytes, std::size_t size, std::string& problem);
+
+    /// An entry as the directory describes it, without reading its data.
+    struct Listed {
+        std::string name;
+        std::uint64_t size = 0;  // uncompressed
+        std::uint32_t crc = 0;   // CRC-32 of the uncompressed data
+    };
+    /// The directory alone (cheap: nothing is inflated, so no checksum is
+    /// checked); empty with `problem` set when it cannot be read.
+    static std::vector<Listed> list(const void* bytes, std::size_t size, std::string& problem);
 
     /// In the order of the archive's central directory.
     const std::vector<Entry>& entries() const { return entries_; }

@@ -87,7 +87,8 @@ bool AssetWarmUp::doNext() {
     }
     if (!exists) return true;
     if (item.kind == Kind::Picture) {
-        cache->addImage(item.file);  // takes the decoded preload, or decodes here when none could start
+        // Takes the decoded preload, or decodes here when none could start.
+        if (Texture2D* texture = cache->addImage(item.file)) decoded_.emplace_back(texture);
         return true;
     }
     // Its pictures go to the front, so a layout is complete before the next one starts.

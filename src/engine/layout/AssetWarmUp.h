@@ -4,11 +4,17 @@
 // texture cache, the stand-in for a missing font chosen, a few milliseconds per
 // step so that no single frame pays for it all.
 // A missing file is passed over without a log line: the code that uses it
-// reports it, as it would have without the warm-up.
+// reports it, as it would have without the warm-up. The pictures it decoded
+// are held as long as the warm-up lives, so that dropping the unused textures
+// at a scene switch keeps them for the scene that asked.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -48,6 +54,7 @@ private:
         std::string file;
     };
     std::deque<Item> queue_;
+    std::vector<RefPtr<Texture2D>> decoded_;
 };
 
 }  // namespace engine

@@ -62,6 +62,7 @@ void Director::applyNextScene() {
         runningScene_ = incoming;
         // A transition has already entered the scene it hands over.
         if (!incoming->isRunning()) incoming->onEnter();
+        if (outgoing && sceneReplacedHook_) sceneReplacedHook_();
     } else {
         incoming->release();  // replacing a scene by itself changes nothing
     }
@@ -133,6 +134,7 @@ void Director::purge() {
         scene->release();
     }
     drawHook_ = nullptr;
+    sceneReplacedHook_ = nullptr;
     input_.clear();
     eventDispatcher_->clear();
     actionManager_->clear();

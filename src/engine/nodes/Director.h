@@ -77,6 +77,9 @@ public:
 
     /// Called in step 5 with the running scene (the platform draws it).
     void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
+    /// Called once a scene has replaced another and the old one is let go (a
+    /// transition's end included): the moment to drop what only the old one used.
+    void setSceneReplacedHook(std::function<void()> hook) { sceneReplacedHook_ = std::move(hook); }
 
     /// Ends everything: both scenes leave and are cleaned up, every action,
     /// timer, listener and queued event is dropped, the pool is drained and
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     std::vector<QueuedInput> input_;
     std::function<void(Scene*)> drawHook_;
+    std::function<void()> sceneReplacedHook_;
     double animationInterval_ = 1.0 / 60.0;
     std::uint64_t frameCount_ = 0;
     bool animating_ = true;

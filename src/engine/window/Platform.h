@@ -24,7 +24,7 @@ public:
     virtual bool pollEvents() = 0;
     /// Shows the last drawn frame.
     virtual void present() = 0;
-    /// Becomes true while the window is minimised (the game is "in the background").
+    /// True while the window is minimised or has lost the focus (the game is "in the background").
     virtual bool isInBackground() const = 0;
     /// Shakes the shown view for a few frames (the window's stand-in for
     /// vibration); the headless surface has nothing to shake.

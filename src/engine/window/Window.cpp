@@ -167,19 +167,20 @@ void Window::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                 minimised_ = false;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+            // A window that loses the focus is in the background as a minimised one is.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                focused_ = false;
-                // Its release will go to another window.
+                unfocused_ = true;
+                // Ctrl's release will go to another window.
                 DesktopKeys::setSkipHeld(false);
             }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                 mouseDown_ = false;
                 director->queueTouch(TouchPhase::Cancelled, kMouseTouchId, {0, 0});
             }
             break;
         case SDL_MOUSEWHEEL: {
-            if (!focused_ || e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+            if (unfocused_ || e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
             const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
             pressKey(y < 0 ? DesktopKey::WheelDown : DesktopKey::WheelUp);
             break;
@@ -235,7 +236,7 @@ void Window::handle(const SDL_Event& e) {
                 TextInput::deliverKey(e.key.keysym.sym == SDLK_BACKSPACE ? TextKey::Backspace : TextKey::Return);
             // A held key repeats no faster than a finger taps: the keyboard's repeats are not presses.
             const std::optional<DesktopKey> key = desktopKeyFor(e.key.keysym.sym);
-            if (!key || e.key.repeat || !focused_ || *key == DesktopKey::Escape) break;
+            if (!key || e.key.repeat || unfocused_ || *key == DesktopKey::Escape) break;
             if (*key == DesktopKey::SkipHold) {
                 DesktopKeys::setSkipHeld(true);
                 break;
@@ -247,7 +248,7 @@ void Window::handle(const SDL_Event& e) {
         }
         case SDL_KEYUP:
             if (desktopKeyFor(e.key.keysym.sym) == DesktopKey::SkipHold) DesktopKeys::setSkipHeld(false);
-            if (e.key.keysym.sym == SDLK_ESCAPE && focused_) pressKey(DesktopKey::Escape);
+            if (e.key.keysym.sym == SDLK_ESCAPE && !unfocused_) pressKey(DesktopKey::Escape);
             if (e.key.keysym.sym == SDLK_BACKSPACE && !textInputOn_) director->queueBackKey();
             break;
         case SDL_TEXTINPUT:

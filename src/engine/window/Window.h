@@ -29,11 +29,11 @@ public:
     bool isHeadless() const override { return false; }
     bool pollEvents() override;
     void present() override;
-    bool isInBackground() const override { return minimised_; }
+    bool isInBackground() const override { return minimised_ || unfocused_; }
     void shake(int frames, int amplitude) override { shake_.start(frames, amplitude); }
     /// Made into the SDL event the keyboard or wheel would send and handled as one.
     void deliverKey(DesktopKey key, bool down) override;
-    bool hasFocus() const { return focused_; }
+    bool hasFocus() const { return !unfocused_; }
 
     void toggleFullscreen();
     /// The whole window as it is about to be shown (design area and bars), in output pixels.
@@ -60,9 +60,9 @@ private:
     bool videoStarted_ = false;
     bool closed_ = false;
     bool minimised_ = false;
+    bool unfocused_ = false;  // the focus went to another window (keys do nothing then)
     bool mouseDown_ = false;
     bool textInputOn_ = false;
-    bool focused_ = true;  // until the display says otherwise: keys arrive only to a focused window
     ViewShake shake_;
     ViewShake::Offset shownOffset_;  // where the current frame is shown; captures agree with it
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id (the mouse is 0)

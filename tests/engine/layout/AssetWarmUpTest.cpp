@@ -93,6 +93,26 @@ TEST_F(AssetWarmUpTest, PicturesAreDecodedOnTheWorkerAndMissingFilesPassWithoutA
     EXPECT_TRUE(Log::captured().empty()) << Log::captured().front();
 }
 
+TEST_F(AssetWarmUpTest, WhatItDecodedOutlivesAPurgeOfUnusedTexturesWhileItLives) {
+    const std::string warm = picture("warm.png", 16, 16);
+    const std::string other = picture("other.png", 16, 16);
+    auto* cache = TextureCache::getInstance();
+    cache->addImage(other);  // cached, used by nothing
+    {
+        AssetWarmUp warmUp;
+        warmUp.addPicture(warm);
+        while (settle() && warmUp.step(1000)) {
+        }
+        ASSERT_TRUE(decoded(warm));
+        engine::AutoreleasePool::drain();
+        cache->removeUnusedTextures();
+        EXPECT_TRUE(decoded(warm)) << "held for the scene that asked";
+        EXPECT_FALSE(decoded(other));
+    }
+    cache->removeUnusedTextures();
+    EXPECT_FALSE(decoded(warm)) << "let go with the warm-up";
+}
+
 TEST_F(AssetWarmUpTest, WhenTheWorkerIsFullALargePictureIsDecodedInAStepOfItsOwn) {
     auto* cache = TextureCache::getInstance();
     std::vector<std::string> others;

@@ -86,6 +86,34 @@ TEST_F(EngineTest, ReplaceSceneTakesEffectAtTheStartOfTheNextFrame) {
     sceneLog = nullptr;
 }
 
+TEST_F(EngineTest, TheSceneReplacedHookRunsOnceTheOldSceneIsGoneAndNotForTheFirstScene) {
+    std::vector<std::string> log;
+    sceneLog = &log;
+    Director* d = Director::getInstance();
+    d->purge();
+    int calls = 0;
+    d->setSceneReplacedHook([&] {
+        ++calls;
+        log.push_back("hook");
+    });
+    d->replaceScene(LoggingScene::create("first"));
+    step();
+    EXPECT_EQ(calls, 0) << "nothing was replaced";
+    log.clear();
+    d->replaceScene(LoggingScene::create("second"));
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"exit first", "cleanup first", "enter second", "hook"}));
+    d->replaceScene(d->getRunningScene());
+    step();
+    EXPECT_EQ(calls, 1) << "replacing a scene by itself replaces nothing";
+    d->purge();
+    d->replaceScene(LoggingScene::create("third"));
+    step();
+    EXPECT_EQ(calls, 1) << "purge drops the hook";
+    d->purge();
+    sceneLog = nullptr;
+}
+
 TEST_F(EngineTest, SecondReplaceBeforeTheFrameWins) {
     std::vector<std::string> log;
     sceneLog = &log;

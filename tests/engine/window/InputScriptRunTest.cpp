@@ -7,7 +7,7 @@
 
 #include "app/TempFolder.h"
 #include "engine/render/SdlHandles.h"
-#include "scenes/BootCardProbe.h"
+#include "scenes/LogoProbe.h"
 #include "support/Process.h"
 
 using testing_support::TempFolder;
@@ -15,7 +15,7 @@ using testing_support::TempFolder;
 namespace {
 
 int runHeadless(const TempFolder& folder, const std::string& script, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {MIROKAN_GAME_EXE, "--headless", "--frames", "30",
+    std::vector<std::string> args = {MIROKAN_GAME_EXE, "--headless", "--frames", "70",
                                      "--assets", std::string(MIROKAN_BINARY_DIR) + "/assets",
                                      "--data", folder / "data", "--log", folder / "log.txt", "--input", script};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -26,13 +26,13 @@ int runHeadless(const TempFolder& folder, const std::string& script, std::vector
 
 TEST(InputScriptRun, ShotsAndQuitFromAScript) {
     TempFolder folder("input-run");
-    folder.write("play.txt", "# a title screen picture, then stop\n2 tap 667 375\n3 shot " + (folder / "title.png") +
-                                 "\n4 tapp 1 1\n5 quit\n");
+    folder.write("play.txt", "# the logo, fully in, then stop\n2 tap 667 375\n60 shot " + (folder / "title.png") +
+                                 "\n61 tapp 1 1\n62 quit\n");
     EXPECT_EQ(runHeadless(folder, folder / "play.txt"), 0);
     const std::string log = TempFolder::read(folder / "log.txt");
     EXPECT_NE(log.find("play.txt:4: unknown event \"tapp\"; line skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("input: frame 3 saved as"), std::string::npos) << log;
-    EXPECT_TRUE(testing_support::showsTheBootCard(rendertest::loadPicture(folder / "title.png").get()));
+    EXPECT_NE(log.find("input: frame 60 saved as"), std::string::npos) << log;
+    EXPECT_TRUE(testing_support::showsTheLogo(rendertest::loadPicture(folder / "title.png").get()));
 }
 
 TEST(InputScriptRun, AnUnreadableScriptStopsTheRunWithStatusTwo) {

@@ -369,4 +369,17 @@ TEST_F(WindowKeys, AnInputScriptsKeyIsTheEventTheKeyboardWouldSend) {
     }
 }
 
+TEST_F(WindowEvents, LosingTheFocusIsTheBackgroundUntilItComesBack) {
+    deliver({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_TRUE(window_->isInBackground());
+    deliver({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_FALSE(window_->isInBackground());
+    // Minimised and then focused again stays in the background until it is restored.
+    deliver({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_MINIMIZED),
+             windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    EXPECT_TRUE(window_->isInBackground());
+    deliver({windowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_FALSE(window_->isInBackground());
+}
+
 }  // namespace

@@ -14,7 +14,7 @@
 #include "engine/window/Letterbox.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/Screenshot.h"
-#include "scenes/BootCardProbe.h"
+#include "scenes/LogoProbe.h"
 #include "support/Process.h"
 #include "engine/window/WindowTestSupport.h"
 
@@ -102,7 +102,7 @@ TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
 TEST(Window, TheGameOpensItsWindowTakesAShotAndQuits) {
     if (!haveDisplay()) GTEST_SKIP() << "no display";
     testing_support::TempFolder folder("window-game");
-    folder.write("play.txt", "10 shot " + (folder / "design.png") + "\n12 quit\n");
+    folder.write("play.txt", "60 shot " + (folder / "design.png") + "\n62 quit\n");
     std::vector<std::string> args = {MIROKAN_GAME_EXE, "--assets", std::string(MIROKAN_BINARY_DIR) + "/assets",
                                      "--data", folder / "data", "--log", folder / "log.txt",
                                      "--input", folder / "play.txt"};
@@ -110,5 +110,5 @@ TEST(Window, TheGameOpensItsWindowTakesAShotAndQuits) {
     const std::string log = testing_support::TempFolder::read(folder / "log.txt");
     EXPECT_NE(log.find("starting (window)"), std::string::npos) << log;
     // The design area, whatever the window's size.
-    EXPECT_TRUE(testing_support::showsTheBootCard(rendertest::loadPicture(folder / "design.png").get())) << log;
+    EXPECT_TRUE(testing_support::showsTheLogo(rendertest::loadPicture(folder / "design.png").get())) << log;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/MoAdvScene.h"
+#include "scenes/MoAdvScene.h"
 #include "app/AppDelegate.h"
 #include "app/MoGlobalData.h"
 #include "app/TempFolder.h"

@@ -111,7 +111,7 @@ TEST_F(MoAdvSceneTest, ChaptersFollowSixtyFramesAfterTheEndAndTheTitleFollowsThe
     EXPECT_EQ(frameOf(log, "script_index = 3, story_no = 17"), second + 1 + 40 + 1 + 60);
     EXPECT_NE(frameOf(log, "script_index = 4, story_no = 17"), -1);
     EXPECT_EQ(frameOf(log, "script_index = 5"), -1) << "no fifth chapter";
-    EXPECT_NE(frameOf(log, "the scene of phase 202"), -1) << "the title after chapter 4";
+    EXPECT_NE(frameOf(log, "changeScene: phase 202"), -1) << "the title after chapter 4";
 }
 
 TEST_F(MoAdvSceneTest, ContinuingResumesTheSnapshotsChapterAtItsTag) {

@@ -1,4 +1,4 @@
-#include "adv/MoAdvScene.h"
+#include "scenes/MoAdvScene.h"
 
 #include <algorithm>
 
