@@ -9,6 +9,7 @@
 #include "engine/nodes/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using engine::DesktopKey;
@@ -27,6 +28,10 @@ bool pageTapMeansSomething(const PlayState& play) {
 bool asksToChoose(const PlayState& play) {
     return play.inPlay && (play.phaseName == "SELECT" || play.phaseName == "SELECT3" || play.phaseName == "MAPSEL");
 }
+
+// What Escape taps where it shows, first found first: the settings button
+// (the stage, the title), else the way back (the story title).
+constexpr std::array<const char*, 2> kEscapeTaps = {"bt_setting", "btn_return"};
 
 int designY(float yUp) {
     return static_cast<int>(std::lround(engine::Director::getInstance()->getVisibleSize().height - yUp));
@@ -146,6 +151,7 @@ void DesktopControls::act(DesktopKey key, const PlayState& play) {
         }
         case DesktopKey::WheelDown: turnPage(play, "wheel-down"); return;
         case DesktopKey::WheelUp: {
+            if (!play.inPlay) return;  // the back log is the stage's
             const std::vector<TapTarget> targets = ScreenTargets::collect();
             if (find(targets, "bt_log")) {
                 logBy_ = now_ + kLogWaitFrames;  // tapped once it stands still
@@ -157,9 +163,11 @@ void DesktopControls::act(DesktopKey key, const PlayState& play) {
         }
         case DesktopKey::Escape: {
             const std::vector<TapTarget> targets = ScreenTargets::collect();
-            if (const TapTarget* settings = find(targets, "bt_setting")) {
-                tap(*settings, "escape");
-                return;
+            for (const char* name : kEscapeTaps) {
+                if (const TapTarget* button = find(targets, name)) {
+                    tap(*button, "escape");
+                    return;
+                }
             }
             MK_LOG("keys: escape is the back key");
             engine::Director::getInstance()->queueBackKey();

@@ -6,7 +6,8 @@
 //   Enter, Space    the highlighted row, answer or button; else the message window
 //   wheel down      the message window (turns the page, or finishes its typing)
 //   wheel up        the settings button, then the panel's back log button
-//   Escape          the settings button where it shows; else the back key
+//   Escape          the settings button where it shows (else the story title's
+//                   return button); else the back key
 //   arrows          move a gold frame through what a tap could reach now
 //   F12             a picture of the design area into the pictures folder
 //   Tab, Ctrl held  skip: read pages are tapped at once, up to an unread page,

@@ -31,11 +31,11 @@ struct Played {
     Lines record;        // the play record's lines
 };
 
-// Story 9's first chapter, `frames` frames of it, with the input given; a data folder of the caller's.
+// Story 9's first chapter (or another scene), `frames` frames of it, with the input given; a data folder of the caller's.
 Played play(const TempFolder& folder, const std::string& name, const std::string& input, const std::string& data,
-            int frames, bool headless = true) {
+            int frames, bool headless = true, const std::string& scene = "9") {
     folder.write(name + ".input", input);
-    std::vector<std::string> args = {MIROKAN_GAME_EXE, "--assets", kAssets, "--data", data, "--scene", "9",
+    std::vector<std::string> args = {MIROKAN_GAME_EXE, "--assets", kAssets, "--data", data, "--scene", scene,
                                      "--frames", std::to_string(frames), "--time", "2026-12-25 10:00:00",
                                      "--input", folder / (name + ".input"), "--record", folder / (name + ".record"),
                                      "--log", folder / (name + ".log"), "--log-frames"};
@@ -252,6 +252,35 @@ TEST(DesktopControls, TheArrowsFrameAMenuRowInGoldUntilItGoes) {
     EXPECT_GT(rendertest::countPixels(shown.get(), second, gold), 2500) << "a frame all round the row";
     EXPECT_LT(rendertest::countPixels(shown.get(), {900, 620, 400, 90}, gold), 50) << "only the one row";
     EXPECT_LT(rendertest::countPixels(chosen.get(), second, gold), 50) << "gone with the menu";
+}
+
+TEST(DesktopControls, EscapeAtTheTitlesDoesWhatTheTapOnTheirButtonDoes) {
+    struct Case {
+        const char* scene;
+        const char* logged;  // what Escape tapped
+    };
+    const Case cases[] = {
+        {"202", "keys: escape taps 1254,46 on bt_setting"},  // the title: the settings panel
+        {"109", "keys: escape taps 112,50 on btn_return"},   // story 9's title: back to the title
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TempFolder folder("keys-title");
+        const std::string keys = "120 key escape\n200 shot " + (folder / "keys.png") + "\n210 key escape\n260 shot " +
+                                 (folder / "keys-after.png") + "\n";
+        const Played byKey = play(folder, "keys", keys, folder / "data-keys", 270, true, c.scene);
+        ASSERT_NE(byKey.log.find(c.logged), std::string::npos) << byKey.log;
+        // The same taps (and back key) at the same frames show the same pictures.
+        const std::string taps = tapsOf(byKey.log) + "200 shot " + (folder / "taps.png") + "\n260 shot " +
+                                 (folder / "taps-after.png") + "\n";
+        play(folder, "taps", taps, folder / "data-taps", 270, true, c.scene);
+        for (const char* shot : {"", "-after"}) {
+            auto a = rendertest::loadPicture(folder / (std::string("keys") + shot + ".png"));
+            auto b = rendertest::loadPicture(folder / (std::string("taps") + shot + ".png"));
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(rendertest::differingPixels(a.get(), b.get(), true), 0) << shot;
+        }
+    }
 }
 
 // Through a real window: the keys the window's keyboard would send.

@@ -41,7 +41,7 @@ public:
         {"space", DesktopKey::Space, "Space", "the same as Enter"},
         {"wheel-down", DesktopKey::WheelDown, "wheel down", "turns the page"},
         {"wheel-up", DesktopKey::WheelUp, "wheel up", "opens the back log (through the settings panel)"},
-        {"escape", DesktopKey::Escape, "Escape", "opens the settings panel where its button shows, else the back key"},
+        {"escape", DesktopKey::Escape, "Escape", "taps the settings (or return) button where it shows, else the back key"},
         {"up", DesktopKey::Up, "Up", "moves the highlight through menu rows, answers and dialog buttons"},
         {"down", DesktopKey::Down, "Down", "the same, the other way"},
         {"left", DesktopKey::Left, "Left", "as Up"},
