@@ -7,6 +7,7 @@
 
 #include "FlagLoop.h"
 #include "adv/AdvGame.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/Disassembler.h"
@@ -64,7 +65,7 @@ std::string largeSource() {
         source += "    PF\n";
         ++block;
     }
-    source += "b" + std::to_string(block) + ":\nsmoke:\n    RET\n";
+    engine::appendText(source, {"b", std::to_string(block), ":\nsmoke:\n    RET\n"});
     return source;
 }
 

@@ -6,9 +6,26 @@
 #   BENCH_FILTER=Frame scripts/bench.sh   only the benchmarks matching a regex
 #   BENCH_JSON=out.json scripts/bench.sh  keep Google Benchmark's JSON output
 #   BENCH_REPORT=out.json scripts/bench.sh  only report a run kept that way
+#   BENCH_COMPILER=clang scripts/bench.sh   build with clang (in build-clang/) instead of g++
+#   BENCH_BUILD_TYPE=Release scripts/bench.sh  a Release build at -O3 (in build-release/, or
+#                                             build-clang-release/ with clang)
+# Besides the benchmarks it times the game's start-up, mirokan-script asm and disasm of
+# 1 MB as whole processes, and the peak resident memory of a headless story.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${MIROKAN_BUILD_DIR:-build}"
+compiler="${BENCH_COMPILER:-gcc}"
+build_type_wanted="${BENCH_BUILD_TYPE:-RelWithDebInfo}"
+case "$compiler" in
+  gcc) default_build=build; cc=gcc; cxx=g++ ;;
+  clang) default_build=build-clang; cc=clang; cxx=clang++ ;;
+  *) echo "bench: BENCH_COMPILER is gcc or clang, not '$compiler'" >&2; exit 2 ;;
+esac
+case "$build_type_wanted" in
+  RelWithDebInfo) extra_flags=() ;;
+  Release) default_build="$default_build-release"; extra_flags=(-DCMAKE_CXX_FLAGS_RELEASE=-O3) ;;
+  *) echo "bench: BENCH_BUILD_TYPE is RelWithDebInfo or Release, not '$build_type_wanted'" >&2; exit 2 ;;
+esac
+build="${MIROKAN_BUILD_DIR:-$default_build}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,9 +34,9 @@ startup=()
 
 if [ -z "${BENCH_REPORT:-}" ]; then
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  CC="$cc" CXX="$cxx" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$build_type_wanted" "${extra_flags[@]}" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan >/dev/null
+cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan mirokan-script >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 "$build/mirokan_bench" --benchmark_filter="${BENCH_FILTER:-.}" \
@@ -38,8 +55,66 @@ for _ in 1 2 3 4 5 6 7; do
   end=$(date +%s%N)
   startup+=($(( (end - start) / 1000 )))
 done
+
+# The script tools as whole processes on 1 MB of compiled script (the source of
+# bench/AdvBench.cpp's largeSource), several runs each: wall time from fork to exit.
+python3 - "$work" "$build/mirokan-script" >"$work/tools.txt" <<'PY'
+import os, statistics, sys, time
+work, tool = sys.argv[1], sys.argv[2]
+parts, size, block = [".tag 30000, smoke\n"], 18, 0
+while size < 2100 * 1024:
+    n = str(block)
+    chunk = (f"b{n}:\n    TEXT \"捜査記録 {n} の%C1赤い%Cメモと%%NM%%\"\n"
+             f"    SET F[{block % 256}], F[3] * (SF[4] + {n}) - max(F[5], 2)\n"
+             f"    IF F[1] >= 3 && !SF[2], b{block + 1}\n    SELECT \"どうする？\"\n"
+             f"    SELECT_SET F[9] == 1, b{n}, 0, \"調べる\"\n    SELECT_EXEC\n"
+             f"    DRB {block % 40}, 8, 0, 0\n    SAVETAG {block % 30000}\n    PF\n")
+    parts.append(chunk)
+    size += len(chunk.encode())
+    block += 1
+parts.append(f"b{block}:\nsmoke:\n    RET\n")
+with open(f"{work}/large.mas", "w", encoding="utf-8") as f:
+    f.write("".join(parts))
+def run(args):
+    start = time.perf_counter()
+    pid = os.fork()
+    if pid == 0:
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 1)
+        os.dup2(null, 2)
+        os.execv(tool, [tool] + args)
+    _, status, _ = os.wait4(pid, 0)
+    if status != 0:
+        sys.exit(f"bench: mirokan-script {args[0]} failed")
+    return (time.perf_counter() - start) * 1000
+asm = ["asm", f"{work}/large.mas", "-o", f"{work}/large.bin"]
+disasm = ["disasm", f"{work}/large.bin", "-o", f"{work}/large.dis"]
+run(asm)
+times = {"asm": [], "disasm": []}
+for _ in range(11):
+    times["asm"].append(run(asm))
+    times["disasm"].append(run(disasm))
+print(os.path.getsize(f"{work}/large.bin"), statistics.median(times["asm"]), statistics.median(times["disasm"]))
+PY
+
+# Peak resident memory of the soak chapters of story 20 for 6,000 frames (two loops), headless.
+peak_kb=""
+if [ -x /usr/bin/time ]; then
+  mkdir -p "$work/story"
+  python3 tools/soak/make_input.py --frames 6000 -o "$work/story.input" >/dev/null
+  /usr/bin/time -f "%M" -o "$work/story.rss" "$build/mirokan" --headless --assets "$build/assets" --scene 20 \
+    --chapter 1 --data "$work/story" --input "$work/story.input" --frames 6000 >/dev/null 2>&1 &&
+    peak_kb=$(tail -n 1 "$work/story.rss")
+fi
 fi
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# Which build made the figures: the compiler, its version and the flags of the build type.
+compiler_path=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+compiler_id=$("${compiler_path:-c++}" --version 2>/dev/null | head -n 1 || true)
+type_upper=$(echo "${build_type:-}" | tr '[:lower:]' '[:upper:]')
+type_flags=$(sed -n "s/^CMAKE_CXX_FLAGS_${type_upper}:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null || true)
+export BENCH_BUILD_DESCRIPTION="${build_type:-?} (${type_flags:-no flags}) with ${compiler_id:-an unknown compiler}"
+export BENCH_TOOLS="$(cat "$work/tools.txt" 2>/dev/null || true)" BENCH_PEAK_KB="${peak_kb:-}"
 
 python3 - "$json" "${build_type:-?}" "${startup[@]}" <<'PY'
 import json, re, statistics, sys
@@ -108,7 +183,21 @@ if lua:
 if startup_us:
     line("start-up (mirokan --headless --frames 1, median of %d)" % len(startup_us),
          statistics.median(startup_us) / 1000, "ms", 300.0, "exec to exit")
+import os
+tools = os.environ.get("BENCH_TOOLS", "").split()
+if len(tools) == 3:
+    per_mb = (1 << 20) / int(tools[0])
+    line("mirokan-script asm, 1 MB, a whole process", float(tools[1]) * per_mb, "ms", 60.0,
+         "fork to exit, files in and out, median of 11")
+    line("mirokan-script disasm, 1 MB, a whole process", float(tools[2]) * per_mb, "ms", 60.0,
+         "fork to exit, files in and out, median of 11")
+if os.environ.get("BENCH_PEAK_KB"):
+    line("peak RSS, story 20 headless, 6,000 frames", int(os.environ["BENCH_PEAK_KB"]) / 1000, "MB", 120.0,
+         "/usr/bin/time, maximum resident set")
 ctx = data.get("context", {})
+with open("/proc/loadavg") as f:
+    load = " ".join(f.read().split()[:3])
 print(f"\nmachine: {ctx.get('host_name', '?')}, {ctx.get('num_cpus', '?')} CPUs at {ctx.get('mhz_per_cpu', '?')} MHz, "
-      f"build {build_type}; medians of 5 repetitions; {missed} target(s) missed")
+      f"load average {load}; medians of 5 repetitions; {missed} target(s) missed")
+print(f"build: {os.environ.get('BENCH_BUILD_DESCRIPTION', build_type)}")
 PY

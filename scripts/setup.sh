@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing) and
 # configures the build tree. Safe to run again and again.
-#   --art  also the drawing packages, for regenerating and checking tools/art/
+#   --art  also the drawing and sound packages, for regenerating and checking tools/art/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +25,8 @@ packages=(
   appstream desktop-file-utils
 )
 if [ "$art" -eq 1 ]; then
-  packages+=(python3-pil fonts-ipaexfont-gothic)
+  packages+=(python3-pil fonts-ipaexfont-gothic
+             fluidsynth fluid-soundfont-gm sox libsox-fmt-mp3 lame)
 fi
 
 missing=()

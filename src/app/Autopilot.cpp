@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include "app/MoGlobalData.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Director.h"
@@ -90,6 +91,15 @@ std::optional<int> Autopilot::beforeFrame(std::uint64_t frame) {
     // The last chapter's end, seen on its stage or by the stage going away after it.
     const bool lastEnded = play_.inPlay ? play_.chapter == 4 && play_.chapterEnded
                                         : before.inPlay && before.chapter == 4 && before.chapterEnded;
+    // The autopilot never leaves a story: play that goes back to the title before the
+    // last chapter's end met a chapter it could not play.
+    if (before.inPlay && !play_.inPlay && !lastEnded && MoGlobalData::getPhase() == PHASE_TITLE) {
+        MK_LOG("autopilot: story %d went back to the title from chapter %d at frame %llu, before its last chapter ended",
+               before.story, before.chapter, static_cast<unsigned long long>(frame));
+        std::fprintf(stderr, "mirokan: autopilot: story %d went back to the title from chapter %d before its end\n",
+                     before.story, before.chapter);
+        return kStuckExitCode;
+    }
     if (lastEnded) {
         const int story = play_.inPlay ? play_.story : before.story;
         MK_LOG("autopilot: story %d chapter 4 ended at frame %llu", story, static_cast<unsigned long long>(frame));
@@ -107,8 +117,8 @@ bool Autopilot::observe(std::uint64_t frame) {
     play_ = PlayProbe::read();
     std::string key = std::to_string(MoGlobalData::getPhase());
     if (play_.inPlay) {
-        key += "/" + std::to_string(play_.chapter) + "/" + std::to_string(play_.gamePhase) + "/" +
-               std::to_string(play_.pagesCompleted);
+        engine::appendText(key, {"/", std::to_string(play_.chapter), "/", std::to_string(play_.gamePhase), "/",
+                                 std::to_string(play_.pagesCompleted)});
     }
     if (key != progressKey_ || frame < lastChange_) {
         progressKey_ = std::move(key);
@@ -225,7 +235,15 @@ bool Autopilot::pickRow(const std::vector<TapTarget>& targets) {
             down = &t;
         }
     }
-    if (rows.empty()) return false;
+    // A menu whose rows are all gone leaves only its way back.
+    if (rows.empty()) {
+        const TapTarget* way = down ? down : back;  // rows further down first
+        if (!way) return false;
+        notePick(way == down ? "scroll" : "back");
+        tap(*way);
+        pause(20, 60);
+        return true;
+    }
     if (context != menuShown_) {  // once a menu, not at every look while it opens
         menuShown_ = context;
         char name[32];

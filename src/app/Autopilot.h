@@ -104,7 +104,6 @@ private:
     std::set<std::string> chosen_;          // rows and buttons tapped, keyed with what else was shown
     std::uint64_t lastChange_ = 0;          // frame of the last page, phase or scene change
     std::string progressKey_;               // what that change was measured by
-    int lastGamePhase_ = -1;
     PlayState play_;                        // this frame's
     std::vector<engine::ui::TapTarget> shown_;  // this frame's
 };

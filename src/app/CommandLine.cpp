@@ -2,6 +2,7 @@
 
 #include "app/MoGlobalData.h"
 #include "engine/base/Clock.h"
+#include "engine/base/JoinText.h"
 #include "engine/input/DesktopKeys.h"
 
 #include <algorithm>
@@ -284,12 +285,12 @@ std::string CommandLine::errorText(std::string_view problem) {
 std::string CommandLine::usage() {
     std::string text = "Usage: mirokan [options]\n\nOptions:\n";
     for (const auto& option : kOptions) {
-        std::string left = "  " + std::string(option.name);
-        if (option.value == Value::Required) left += " " + std::string(option.valueName);
-        if (option.value == Value::Optional) left += "[=" + std::string(option.valueName) + "]";
+        std::string left = engine::joinText({"  ", option.name});
+        if (option.value == Value::Required) engine::appendText(left, {" ", option.valueName});
+        if (option.value == Value::Optional) engine::appendText(left, {"[=", option.valueName, "]"});
         if (left.size() < 32) left.resize(32, ' ');
-        else left += "\n" + std::string(32, ' ');
-        text += left + std::string(option.help) + "\n";
+        else engine::appendText(left, {"\n", std::string(32, ' ')});
+        engine::appendText(text, {left, option.help, "\n"});
     }
     text += "\nKeys in the window (each stands for a tap; --input files say \"key NAME\"):\n";
     for (const engine::DesktopKeyRow& key : engine::DesktopKeys::kKeys) {

@@ -85,9 +85,11 @@ std::string GameRunner::defaultAssetsFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        // In the build tree the assets stand beside the program; installed, under PREFIX/share.
+        // In the build tree the assets stand beside the program; installed, under PREFIX/share
+        // (seen from PREFIX/bin, or from PREFIX/libexec/mirokan for the script checker).
         const std::filesystem::path bin = exe.parent_path();
-        for (const auto& candidate : {bin / "assets", bin.parent_path() / "share" / "mirokan"})
+        for (const auto& candidate : {bin / "assets", bin.parent_path() / "share" / "mirokan",
+                                      bin.parent_path().parent_path() / "share" / "mirokan"})
             if (isFolder(candidate.string())) return candidate.string();
     }
     return "assets";

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/io/FileUtils.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 
 namespace platform {
@@ -28,7 +29,7 @@ bool isHexDigit(char c) {
 // Moves a damaged file to the first free "<name>.damaged[-N]"; false when it stays.
 bool keepAside(const std::string& path) {
     for (int n = 0; n < kMaxBackups; ++n) {
-        const std::string backup = path + ".damaged" + (n ? "-" + std::to_string(n) : "");
+        const std::string backup = engine::joinText({path, ".damaged", n ? "-" : "", n ? std::to_string(n) : ""});
         std::error_code ec;
         if (std::filesystem::exists(backup, ec)) continue;
         std::filesystem::rename(path, backup, ec);

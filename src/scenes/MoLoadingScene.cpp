@@ -11,7 +11,6 @@
 #include "engine/nodes/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
-#include "platform/DesktopBridge.h"
 #include "stage/MoInputBlockLayer.h"
 
 namespace {
@@ -131,6 +130,13 @@ bool MoLoadingScene::init() {
     return true;
 }
 
+bool& MoLoadingScene::workAwaited() {
+    static bool awaited = false;
+    return awaited;
+}
+
+void MoLoadingScene::awaitWorkInFirstFrame(bool on) { workAwaited() = on; }
+
 void MoLoadingScene::showGauge(float share) {
     if (!gaugeClip_) return;
     engine::Rect region = gaugeRect_;
@@ -139,9 +145,10 @@ void MoLoadingScene::showGauge(float share) {
 }
 
 void MoLoadingScene::update(float) {
-    // Headless frames follow no clock: there the first frame waits for the worker, so that
-    // every run comes to the title on the same frame and repeats frame for frame.
-    if (platform::DesktopBridge::isHeadless() && workState_.load(std::memory_order_acquire) == WORKING)
+    // Frames that follow no clock (a headless run of the game): the first frame waits for
+    // the worker, so that every run comes to the title on the same frame and repeats frame
+    // for frame.
+    if (workAwaited() && workState_.load(std::memory_order_acquire) == WORKING)
         while (workState_.load(std::memory_order_acquire) == WORKING) std::this_thread::yield();
     switch (workState_.load(std::memory_order_acquire)) {
     case WORKING: {

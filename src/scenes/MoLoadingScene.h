@@ -37,6 +37,10 @@ public:
     using Work = std::function<StoryDataInstaller::Outcome(const StoryDataInstaller&, std::atomic<int>& progress)>;
     static void setWorkForTesting(Work work);
 
+    /// Headless runs of the game: the first frame waits for the installation (on the worker
+    /// all the same), so that the title comes on the same frame in every run.
+    static void awaitWorkInFirstFrame(bool on);
+
     static engine::Scene* createScene();
     static MoLoadingScene* create();
     ~MoLoadingScene() override;
@@ -60,6 +64,7 @@ protected:
     MoLoadingScene() = default;
 
 private:
+    static bool& workAwaited();
     engine::ui::PageView* pages() const;
     void showGauge(float share);
 

@@ -8,6 +8,7 @@
 #include "adv/AdvGame.h"
 #include "app/MoCommonUtil.h"
 #include "engine/RenderTestSupport.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 #include "engine/render/FontLookup.h"
 #include "engine/io/FileUtils.h"
@@ -134,7 +135,7 @@ TEST_F(BackLogLayerTest, ShowsNonEmptyLinesNewestAtTheBottom) {
 }
 
 TEST_F(BackLogLayerTest, TallLogMakesATallPanelShownFromItsBottom) {
-    for (int i = 0; i < 10; ++i) page({"x" + std::to_string(i), "y", "z"});
+    for (int i = 0; i < 10; ++i) page({engine::joinText({"x", std::to_string(i)}), "y", "z"});
     backLog->show(&game);
     EXPECT_EQ(backLog->getLineCount(), 30);
     EXPECT_EQ(backLog->getContainer()->getContentSize(), engine::Size(555, 840));
@@ -172,7 +173,7 @@ struct WrapCase {
 class BackLogWrap : public BackLogLayerTest, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(BackLogWrap, ShowsTheEntriesBeforeTheCurrentOne) {
-    for (int p = 0; p < GetParam().pages; ++p) page({"page" + std::to_string(p)});
+    for (int p = 0; p < GetParam().pages; ++p) page({engine::joinText({"page", std::to_string(p)})});
     if (GetParam().current) game.storeTextLogLine(0, GetParam().current, true);
     backLog->show(&game);
     ASSERT_EQ(backLog->getLineCount(), GetParam().lines);

@@ -83,7 +83,7 @@ std::string playDemo(const TempFolder& data, const std::string& assets, const st
     std::ofstream(data / "input.txt") << input;
     const std::string log = data / "log.txt";
     std::vector<std::string> args{MIROKAN_GAME_EXE, "--headless", "--assets", assets, "--data", data / "data",
-                                  "--scene", "9", "--frames", "1600", "--input", data / "input.txt",
+                                  "--scene", "9", "--frames", "7000", "--input", data / "input.txt",
                                   "--log", log, "--log-frames"};
     const auto run = testing_support::runProcess(args, data.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -91,9 +91,14 @@ std::string playDemo(const TempFolder& data, const std::string& assets, const st
 }
 
 void expectPlayedThrough(const std::string& text) {
-    EXPECT_GE(count(text, "# \\\n"), 14) << "every page ended by a tap";
-    EXPECT_NE(frameOf(text, "# SET F10 1"), -1) << "the menu's second row was chosen";
-    EXPECT_NE(frameOf(text, "# ADD F11 1"), -1) << "and then the first";
+    EXPECT_GE(count(text, "# \\\n"), 70) << "every page ended by a tap";
+    EXPECT_LT(frameOf(text, "# SET F10 1"), frameOf(text, "# SET F12 1")) << "looked at the newspaper, then the window";
+    EXPECT_LT(frameOf(text, "# SET F12 1"), frameOf(text, "# SET F15 1")) << "then talked to the last topic";
+    EXPECT_LT(frameOf(text, "# SET F15 1"), frameOf(text, "# SET F16 1")) << "then opened the belongings";
+    EXPECT_LT(frameOf(text, "# SET F16 1"), frameOf(text, "# SET F201 0")) << "and left them by the back button";
+    EXPECT_EQ(count(text, "# SELECT3_EXEC"), 2) << "the question asked again after the wrong answer";
+    EXPECT_EQ(count(text, "# ADD F40 1"), 1) << "one wrong answer";
+    EXPECT_NE(frameOf(text, "# SET F10 1"), -1);
     EXPECT_LT(frameOf(text, "## phase: PFWAIT ⇒ SYSMENU"), frameOf(text, "## phase: SYSMENU ⇒ TEXTLOG"));
     EXPECT_LT(frameOf(text, "## phase: SYSMENU ⇒ TEXTLOG"), frameOf(text, "## phase: TEXTLOG ⇒ PFWAIT"));
     EXPECT_NE(frameOf(text, "## phase: SYSMENU ⇒ PFWAIT"), -1) << "the panel closed after the dialog said no";
@@ -144,7 +149,7 @@ TEST(DemoChapterPlay, TheTapsStillPlayTheChapterAfterALineIsAddedToItsFirstPage)
     std::stringstream source;
     source << in.rdbuf();
     std::string text = source.str();
-    const std::string first = "    TEXT \"雨は夕方から降り続いていた。\"\n";
+    const std::string first = "    TEXT \"港町の雨は、夕方から降り続いていた。\"\n";
     const std::size_t at = text.find(first);
     ASSERT_NE(at, std::string::npos);
     text.insert(at + first.size(), "    TEXT \"傘を持たずに出た者は、皆どこかで足止めを食っている。\"\n");

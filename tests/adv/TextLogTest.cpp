@@ -4,6 +4,7 @@
 
 #include "adv/AdvGame.h"
 #include "app/MoCommonUtil.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 #include "support/ScopedState.h"
 
@@ -14,7 +15,7 @@ std::string sjis(const std::string& utf8) { return MoCommonUtil::utf8ToSjis(utf8
 // One page of n lines "p<page>l<line>", ended as PF ends it.
 void writePage(AdvGame& game, int page, int lines = 1) {
     for (int l = 0; l < lines; ++l)
-        game.storeTextLogLine(l, "p" + std::to_string(page) + "l" + std::to_string(l), true);
+        game.storeTextLogLine(l, engine::joinText({"p", std::to_string(page), "l", std::to_string(l)}), true);
     game.endTextLogPage(lines > 0);
 }
 
@@ -94,7 +95,7 @@ TEST(TextLogTest, NamePlateIsAnEntryOfItsOwnInBrackets) {
 TEST(TextLogTest, LinePastTheFifthIsDroppedWithOneLogLine) {
     testing_support::ScopedLogCapture log;
     AdvGame game;
-    for (int l = 0; l < 6; ++l) game.storeTextLogLine(l, "l" + std::to_string(l), true);
+    for (int l = 0; l < 6; ++l) game.storeTextLogLine(l, engine::joinText({"l", std::to_string(l)}), true);
     EXPECT_EQ(engine::Log::captured().size(), 1u);
     EXPECT_EQ(game.getLogLine(0, 4), "l4");
     EXPECT_EQ(game.getLogLine(1, 0), "");  // nothing spilled into the next entry

@@ -6,6 +6,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/nodes/Node.h"
 #include "engine/RenderTestSupport.h"
+#include "engine/base/JoinText.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/input/Touch.h"
 
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         MoCommonUtilEngineTest::SetUp();
         for (int d = 0; d < 10; ++d)
-            pictures.push_back(rendertest::writeTestPng(dir_.path(), "n" + std::to_string(d) + ".png", d + 1, 4,
+            pictures.push_back(rendertest::writeTestPng(dir_.path(), engine::joinText({"n", std::to_string(d), ".png"}), d + 1, 4,
                                                         {255, 255, 255, 255}));
         root = engine::Node::create();
         scene->addChild(root);
@@ -66,10 +67,10 @@ protected:
         root->addChild(holder);
         for (int i = 0; i < 4; ++i) {
             auto* digit = engine::Sprite::create(pictures[9]);
-            digit->setName("d" + std::to_string(i));
+            digit->setName(engine::joinText({"d", std::to_string(i)}));
             holder->addChild(digit);
             digits.push_back(digit);
-            names.push_back("d" + std::to_string(i));
+            names.push_back(engine::joinText({"d", std::to_string(i)}));
         }
     }
 

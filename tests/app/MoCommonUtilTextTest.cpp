@@ -1,6 +1,7 @@
 #include "app/MoCommonUtil.h"
 
 #include "engine/base/Clock.h"
+#include "engine/base/JoinText.h"
 #include "support/ScopedState.h"
 
 #include <climits>
@@ -29,7 +30,7 @@ const ConversionCase kRoundTrips[] = {
     {"kanji", bytes({0x8B, 0xB1, 0x89, 0xEE}), "恭介"},
     {"ideographic space", bytes({0x81, 0x40}), "\xE3\x80\x80"},
     {"half-width katakana", bytes({0xB1, 0xB2}), "\xEF\xBD\xB1\xEF\xBD\xB2"},
-    {"mixed", "A" + bytes({0x82, 0xA0}) + "b", "A\xE3\x81\x82" "b"},
+    {"mixed", engine::joinText({"A", bytes({0x82, 0xA0}), "b"}), "A\xE3\x81\x82" "b"},
 };
 
 }  // namespace
@@ -74,20 +75,20 @@ TEST(MoCommonUtilText, InvalidInputEndsWithReplacements) {
         std::string expected;
     };
     const Case sjisCases[] = {
-        {"lone lead byte at the end", "ab" + bytes({0x82}), "ab?"},
+        {"lone lead byte at the end", engine::joinText({"ab", bytes({0x82})}), "ab?"},
         {"lead byte with a bad trail", bytes({0x82, 0x20}) + "z", "? z"},
         {"undefined single bytes", bytes({0x80, 0xA0, 0xFD}) + "k", "???k"},
         {"a run of bad bytes", std::string(1000, static_cast<char>(0xFF)), std::string(1000, '?')},
         // Well-formed pairs the table does not map: one character, one "?".
         {"unmapped pair", bytes({0x87, 0x40}), "?"},
-        {"unmapped pairs among text", "a" + bytes({0x87, 0x40, 0xEB, 0x9F}) + "b", "a??b"},
+        {"unmapped pairs among text", engine::joinText({"a", bytes({0x87, 0x40, 0xEB, 0x9F}), "b"}), "a??b"},
         {"unmapped pair with an ASCII trail", bytes({0x85, 0x5C}) + "q", "?q"},
     };
     for (const auto& c : sjisCases) EXPECT_EQ(MoCommonUtil::sjisToUtf8(c.input), c.expected) << c.what;
 
     const Case utf8Cases[] = {
-        {"stray continuation byte", "a" + bytes({0x80}) + "b", "a?b"},
-        {"cut-off three-byte character", "a" + bytes({0xE3, 0x81}), "a?"},
+        {"stray continuation byte", engine::joinText({"a", bytes({0x80}), "b"}), "a?b"},
+        {"cut-off three-byte character", engine::joinText({"a", bytes({0xE3, 0x81})}), "a?"},
         {"bad continuation keeps the next letter", bytes({0xE3, 0x41}), "?A"},
         {"character Shift_JIS cannot hold", "x\xF0\x9F\x98\x80y", "x?y"},
         {"invalid lead bytes", bytes({0xFF, 0xFE}), "??"},

@@ -32,6 +32,11 @@ if [ -n "$missing" ]; then
   echo "install: the installed game misses files" >&2; exit 1
 fi
 "$prefix/bin/mirokan-script" --help >/dev/null
+# check is handed to the checker's own program, installed under libexec.
+printf 'start:\n    MSGWIN -1\n    TEXT "霧が出てきた。"\n    PF\n    END\n' >"$prefix/page.mas"
+checked=$("$prefix/bin/mirokan-script" check "$prefix/page.mas") ||
+  { echo "install: the installed checker does not run: $checked" >&2; exit 1; }
+case "$checked" in *"1 page,"*"no findings"*"measured with"*) ;; *) echo "install: the checker measured nothing: $checked" >&2; exit 1 ;; esac
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/org.example.Mirokan.desktop"

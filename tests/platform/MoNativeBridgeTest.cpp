@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/TempFolder.h"
+#include "engine/base/JoinText.h"
 #include "engine/io/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/io/SettingsStore.h"
@@ -229,7 +230,7 @@ TEST_F(MoNativeBridgeTest, ADamagedIdFileIsKeptAsideAndReplaced) {
         const std::string id = MoNativeBridge::getUUID();
         EXPECT_TRUE(DeviceId::isWellFormed(id));
         EXPECT_EQ(TempFolder::read(idFile()), id + "\n");
-        const std::string aside = idFile() + ".damaged" + (n ? "-" + std::to_string(n) : "");
+        const std::string aside = engine::joinText({idFile(), ".damaged", n ? "-" : "", n ? std::to_string(n) : ""});
         ASSERT_TRUE(std::filesystem::exists(aside));
         EXPECT_EQ(TempFolder::read(aside), damaged[n]);
     }

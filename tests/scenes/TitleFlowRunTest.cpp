@@ -143,7 +143,7 @@ TEST_F(TitleFlowRun, AChapterStartedFromTheCommandLineHasItsStoryDataBeforeItsFi
                                            "--log", folder_ / "log.txt", "--log-frames"};
     ASSERT_EQ(testing_support::runProcess(args, folder_.path()).exitCode, 0);
     const std::string log = TempFolder::read(folder_ / "log.txt");
-    EXPECT_EQ(frameOf(log, "story data: 15 files installed"), 0) << log;
+    EXPECT_EQ(frameOf(log, "story data: 24 files installed"), 0) << log;
     EXPECT_EQ(frameOf(log, "script_index = 1, story_no = 9"), 60) << "the chapter's frames as ever";
     EXPECT_TRUE(std::filesystem::exists(folder_ / "data/assets/images/cutin/0901.png"));
     EXPECT_TRUE(std::filesystem::exists(folder_ / "data/assets/images/anim/001.csb"));

@@ -142,6 +142,8 @@ TEST(AssemblerTest, KeyboardVariantsBecomeTheirShiftJisCharacters) {
         {"TEXT \"—\"", {16, 2, 0x81, 0x5C}},    // U+2014 as U+2015
         {"TEXT \"〜−‖―\"", {16, 8, 0x81, 0x60, 0x81, 0x7C, 0x81, 0x61, 0x81, 0x5C}},
         {"NP \"a～b—\\x81\"", {22, 7, 'a', 0x81, 0x60, 'b', 0x81, 0x5C, 0x81}},
+        // Characters met again, and half-width katakana, which Shift_JIS keeps in one byte.
+        {"TEXT \"～ｱ～ｱ\"", {16, 6, 0x81, 0x60, 0xB1, 0x81, 0x60, 0xB1}},
     };
     for (const auto& c : cases) EXPECT_EQ(code(assemble(c.source, "t.mas")), c.code) << c.source;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adv/OpcodeTable.h"
+#include "engine/base/JoinText.h"
 #include "mirokan-script/Assembler.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(InstructionReference, EveryOpcodeOfTheTableHasItsEntry) {
         const auto& cells = row->second;
         // Instruction, operands, on the stage, waits for, logs, example.
         ASSERT_EQ(cells.size(), 6u) << name;
-        EXPECT_NE(cells[0].find("(" + std::to_string(code) + ")"), std::string::npos) << name << ": its opcode";
+        EXPECT_NE(cells[0].find(engine::joinText({"(", std::to_string(code), ")"})), std::string::npos) << name << ": its opcode";
         for (std::size_t i = 1; i < cells.size(); ++i) EXPECT_FALSE(blank(cells[i])) << name << ": column " << i + 1;
         EXPECT_NE(cells[5].find(name), std::string::npos) << name << ": the example uses it";
     }

@@ -177,7 +177,7 @@ TEST_F(ScriptToolCliTest, CheckSaysWhatAPassingScriptHolds) {
     std::string errors, output;
     EXPECT_EQ(run("check " + demo, &errors, &output), 0);
     EXPECT_EQ(errors, "");
-    EXPECT_EQ(output.rfind(demo + ": 15 pages, 1 menu, 0 questions, 2 save points, 2 pictures and 0 sounds used; "
+    EXPECT_EQ(output.rfind(demo + ": 72 pages, 4 menus, 1 question, 4 save points, 10 pictures and 8 sounds used; "
                                   "no findings (a page shows 3 lines, a line ends by x 1288, measured with ",
                            0),
               0u)

@@ -2,7 +2,8 @@
 """Draws the stories' data that the game installs into its cache folder: a few
 cut-in pictures (images/cutin/NNNN.png) and animations (images/anim/NNN.csb, a
 layout with its timeline, and images/anim/NNN.png, a still) for each of the
-stories 9, 17 and 20, under storydata/cNNN/. The build packs each story's
+stories 17 and 20, under storydata/cNNN/ (story 9's are drawn by
+make_story9_art.py). The build packs each story's
 folder into one archive (cmake/StoryArchives.cmake). The stories use numbers
 of their own, since the cache folder has one namespace (docs/title-flow.md).
 
@@ -17,9 +18,9 @@ import mirokan_art as art  # noqa: E402
 OUT = os.path.join(art.REPO_ROOT, "storydata")
 
 # Per story: its folder, cut-in numbers with their captions, the layout
-# animation's number and the still's number, and the story's tint.
+# animation's number and the still's number, and the story's tint. Story 9
+# draws its own data with its places and people (make_story9_art.py).
 STORIES = [
-    (9, "c009", [(901, "波止場の足跡"), (902, "濡れた手紙")], 1, 50, (88, 120, 150, 255)),
     (17, "c017", [(1701, "止まった大時計"), (1702, "真夜中の鍵")], 10, 60, (140, 110, 160, 255)),
     (20, "c020", [(2001, "差出人のない手紙"), (2002, "夕暮れの桟橋")], 20, 70, (190, 130, 80, 255)),
 ]

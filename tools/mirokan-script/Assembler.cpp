@@ -55,6 +55,9 @@ public:
     AssembleResult run(std::string_view source) {
         // Editors may start a UTF-8 file with a byte-order mark.
         if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
+        // Room for what a typical source makes, so that the code is not copied as it grows.
+        code_.reserve(source.size() / 2);
+        placements_.reserve(source.size() / 24);
         int lineNo = 0;
         std::size_t start = 0;
         while (start <= source.size()) {
@@ -335,13 +338,13 @@ private:
         }
         ++pos_;
         const adv::OpcodeInfo& info = adv::kOpcodeTable[static_cast<std::size_t>(code)];
-        std::vector<std::uint8_t> expression;
-        std::vector<std::uint8_t> operands;
-        struct LocalFixup {
-            std::size_t offset;
-            Target target;
-        };
-        std::vector<LocalFixup> localFixups;
+        // Buffers kept from one instruction to the next: nothing allocated per instruction.
+        std::vector<std::uint8_t>& expression = expressionBuffer_;
+        std::vector<std::uint8_t>& operands = operandBuffer_;
+        std::vector<LocalFixup>& localFixups = fixupBuffer_;
+        expression.clear();
+        operands.clear();
+        localFixups.clear();
         std::optional<std::size_t> continuationAt;
         std::int64_t lastByte = 0;
         bool first = true;
@@ -563,6 +566,8 @@ private:
             writeInt(f.codeOffset, address.value_or(0));
         }
         for (const auto& c : continuations_) writeInt(c.codeOffset, static_cast<std::int64_t>(addressOf(c.next)));
+        result_.placements.reserve(placements_.size());
+        result_.entryLines.reserve(entries_.size());
         for (const auto& p : placements_)
             result_.placements.push_back({addressOf(p.start), addressOf(p.opcode), p.line, p.column});
 
@@ -604,6 +609,10 @@ private:
         std::size_t codeOffset;
         Position next;
     };
+    struct LocalFixup {
+        std::size_t offset;
+        Target target;
+    };
     struct PendingPlacement {
         Position start;
         Position opcode;
@@ -627,6 +636,9 @@ private:
     std::vector<Entry> entries_;
     std::vector<PendingPlacement> placements_;
     AssembleResult result_;
+    std::vector<std::uint8_t> expressionBuffer_;
+    std::vector<std::uint8_t> operandBuffer_;
+    std::vector<LocalFixup> fixupBuffer_;
 };
 
 }  // namespace

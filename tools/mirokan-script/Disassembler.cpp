@@ -1,9 +1,9 @@
 #include "mirokan-script/Disassembler.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
-#include <set>
 
 #include "adv/ExprOps.h"
 #include "adv/OpcodeTable.h"
@@ -32,10 +32,31 @@ bool consumesValue(const CodeItem& item) {
     return layout.find('=') != std::string_view::npos || layout.find('?') != std::string_view::npos;
 }
 
-std::string hexByte(std::uint8_t b) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02x", b);
-    return text;
+// Numbers and names are written straight into the output text: nothing is
+// allocated per instruction.
+void appendNumber(std::string& out, std::int64_t v) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// "0x" and at least `digits` lower-case hexadecimal digits.
+void appendHex(std::string& out, std::uint64_t v, int digits) {
+    char text[20];
+    char* end = text + sizeof text;
+    char* p = end;
+    do {
+        *--p = "0123456789abcdef"[v & 0xF];
+        v >>= 4;
+        --digits;
+    } while (v != 0 || digits > 0);
+    out += "0x";
+    out.append(p, end);
+}
+
+void appendLabelName(std::string& out, std::size_t address) {
+    char text[24];
+    const int n = std::snprintf(text, sizeof text, "L%06zx", address);
+    out.append(text, static_cast<std::size_t>(n));
 }
 
 class Disassembler {
@@ -66,10 +87,15 @@ private:
     }
 
     void addTarget(std::int64_t address) {
-        if (address >= 0 && labelable(static_cast<std::size_t>(address))) labels_.insert(static_cast<std::size_t>(address));
+        if (address >= 0 && labelable(static_cast<std::size_t>(address))) isLabel_[static_cast<std::size_t>(address)] = true;
     }
 
+    bool isLabel(std::size_t address) const { return address < isLabel_.size() && isLabel_[address]; }
+
     void collectTargets() {
+        // Labels are named by their address ("L%06zx"), so the text is stable for the same input.
+        isLabel_.assign(image_.size() + 1, false);
+        labelShown_.assign(image_.size() + 1, false);
         for (const auto& entry : explicitEntries_) addTarget(entry.address);
         for (const auto& item : items_) {
             if (item.kind != CodeItem::Kind::Instruction) continue;
@@ -80,23 +106,16 @@ private:
                     addTarget(op.value);
             }
         }
-        // Names in address order; the text is then stable for the same input.
-        for (std::size_t address : labels_) {
-            char name[16];
-            std::snprintf(name, sizeof name, "L%06zx", address);
-            names_[address] = name;
-        }
     }
 
-    std::string targetText(std::int64_t address) const {
-        if (address >= 0) {
-            auto it = names_.find(static_cast<std::size_t>(address));
-            if (it != names_.end()) return it->second;
+    void appendTarget(std::int64_t address) {
+        if (address < 0) {
+            appendNumber(out_, address);
+        } else if (isLabel(static_cast<std::size_t>(address))) {
+            appendLabelName(out_, static_cast<std::size_t>(address));
+        } else {
+            appendHex(out_, static_cast<std::uint64_t>(address), 6);
         }
-        if (address < 0) return std::to_string(address);
-        char text[24];
-        std::snprintf(text, sizeof text, "0x%06llx", static_cast<unsigned long long>(address));
-        return text;
     }
 
     // ---- expressions ---------------------------------------------------------------
@@ -111,7 +130,7 @@ private:
             if (!consumesValue(items_[k])) continue;
             std::size_t start = k;
             while (start > 0 && k - start < kFoldLookback && isExpressionOp(items_[start - 1]) &&
-                   !labels_.count(items_[start].address))
+                   !isLabel(items_[start].address))
                 --start;
             for (std::size_t s = start; s < k; ++s) {
                 if (!foldable(s, k)) continue;
@@ -135,7 +154,7 @@ private:
     static bool wrapsLeft(const Shape& a, const adv::BinaryOperator& op) { return a.precedence < op.precedence; }
     static bool wrapsRight(const Shape& b, const adv::BinaryOperator& op) { return b.precedence <= op.precedence; }
 
-    static Shape atomShape(const adv::DecodedInstruction& in) {
+    static Shape atomShape(const ImageInstruction& in) {
         return {kAtomPrecedence, in.opcode == adv::opcode::PUSH, 1};
     }
     static Shape unaryShape(const Shape& x, const adv::UnaryOperator& op) {
@@ -151,8 +170,9 @@ private:
 
     // Whether items [from, to) leave exactly one value, never taking from
     // below it, in a form the assembler reads back.
-    bool foldable(std::size_t from, std::size_t to) const {
-        std::vector<Shape> stack;
+    bool foldable(std::size_t from, std::size_t to) {
+        std::vector<Shape>& stack = shapes_;
+        stack.clear();
         for (std::size_t j = from; j < to; ++j) {
             const auto& in = items_[j].instruction;
             auto cls = adv::kOpcodeTable[in.opcode].cls;
@@ -172,65 +192,105 @@ private:
         return stack.size() == 1;
     }
 
-    struct Printed {
-        std::string text;
-        Shape shape;
-    };
-
-    std::string atomText(const adv::DecodedInstruction& in) const {
+    void appendAtom(const ImageInstruction& in) {
         const auto& ops = in.operands;
         switch (in.opcode) {
-        case adv::opcode::PUSH: return std::to_string(ops[0].value);
-        case adv::opcode::PUSHF: return "F[" + std::to_string(ops[0].value) + "]";
-        case adv::opcode::PUSHSF: return "SF[" + std::to_string(ops[0].value) + "]";
-        case adv::opcode::RANDOM: return "random(" + std::to_string(ops[0].value) + ")";
+        case adv::opcode::PUSH: appendNumber(out_, ops[0].value); return;
+        case adv::opcode::PUSHF: out_ += "F["; appendNumber(out_, ops[0].value); out_ += ']'; return;
+        case adv::opcode::PUSHSF: out_ += "SF["; appendNumber(out_, ops[0].value); out_ += ']'; return;
+        case adv::opcode::RANDOM: out_ += "random("; appendNumber(out_, ops[0].value); out_ += ')'; return;
         case adv::opcode::CALENDAR: {
             std::int32_t selector = ops[0].value;
-            std::string arg = selector >= 0 && selector < static_cast<std::int32_t>(kCalendarNames.size())
-                                  ? std::string(kCalendarNames[static_cast<std::size_t>(selector)])
-                                  : std::to_string(selector);
-            return "calendar(" + arg + ")";
+            out_ += "calendar(";
+            if (selector >= 0 && selector < static_cast<std::int32_t>(kCalendarNames.size()))
+                out_ += kCalendarNames[static_cast<std::size_t>(selector)];
+            else
+                appendNumber(out_, selector);
+            out_ += ')';
+            return;
         }
         default:
-            for (const auto& c : kConstantNames)
-                if (c.code == in.opcode) return std::string(c.name);
-            return "?";
+            for (const auto& c : kConstantNames) {
+                if (c.code == in.opcode) {
+                    out_ += c.name;
+                    return;
+                }
+            }
+            out_ += '?';
         }
     }
 
-    std::string expressionText(std::size_t from, std::size_t to) const {
-        std::vector<Printed> stack;
+    // The expression codes [from, to) as a tree of items (built in a buffer kept from
+    // one expression to the next), then written in infix from its root.
+    struct ExpressionNode {
+        std::size_t item;
+        int left, right;  // node indices; -1 where there is none
+        Shape shape;
+    };
+
+    void appendNode(int index) {
+        const ExpressionNode node = nodes_[static_cast<std::size_t>(index)];
+        const auto& in = items_[node.item].instruction;
+        auto cls = adv::kOpcodeTable[in.opcode].cls;
+        if (cls == adv::OpClass::Value) {
+            appendAtom(in);
+        } else if (cls == adv::OpClass::Unary) {
+            const adv::UnaryOperator* op = adv::unaryOperator(in.opcode);
+            out_ += op->symbol;
+            const bool wrap = !op->prefix || wrapsPrefixOperand(nodes_[static_cast<std::size_t>(node.left)].shape);
+            if (wrap) out_ += '(';
+            appendNode(node.left);
+            if (wrap) out_ += ')';
+        } else {
+            const adv::BinaryOperator& op = adv::binaryOperator(in.opcode);
+            if (op.precedence == 0) {
+                out_ += op.symbol;
+                out_ += '(';
+                appendNode(node.left);
+                out_ += ", ";
+                appendNode(node.right);
+                out_ += ')';
+                return;
+            }
+            const bool wrapLeft = wrapsLeft(nodes_[static_cast<std::size_t>(node.left)].shape, op);
+            const bool wrapRight = wrapsRight(nodes_[static_cast<std::size_t>(node.right)].shape, op);
+            if (wrapLeft) out_ += '(';
+            appendNode(node.left);
+            if (wrapLeft) out_ += ')';
+            out_ += ' ';
+            out_ += op.symbol;
+            out_ += ' ';
+            if (wrapRight) out_ += '(';
+            appendNode(node.right);
+            if (wrapRight) out_ += ')';
+        }
+    }
+
+    void appendExpression(std::size_t from, std::size_t to) {
+        nodes_.clear();
+        nodeStack_.clear();
         for (std::size_t j = from; j < to; ++j) {
             const auto& in = items_[j].instruction;
             auto cls = adv::kOpcodeTable[in.opcode].cls;
+            ExpressionNode node{j, -1, -1, {}};
             if (cls == adv::OpClass::Value) {
-                stack.push_back({atomText(in), atomShape(in)});
+                node.shape = atomShape(in);
             } else if (cls == adv::OpClass::Unary) {
-                Printed x = std::move(stack.back());
-                stack.pop_back();
-                const adv::UnaryOperator* op = adv::unaryOperator(in.opcode);
-                std::string symbol(op->symbol);
-                std::string text = op->prefix && !wrapsPrefixOperand(x.shape) ? symbol + x.text
-                                                                               : symbol + "(" + x.text + ")";
-                stack.push_back({std::move(text), unaryShape(x.shape, *op)});
+                node.left = nodeStack_.back();
+                nodeStack_.pop_back();
+                node.shape = unaryShape(nodes_[static_cast<std::size_t>(node.left)].shape, *adv::unaryOperator(in.opcode));
             } else {
-                Printed b = std::move(stack.back());
-                stack.pop_back();
-                Printed a = std::move(stack.back());
-                stack.pop_back();
-                const adv::BinaryOperator& op = adv::binaryOperator(in.opcode);
-                std::string text;
-                if (op.precedence == 0) {
-                    text = std::string(op.symbol) + "(" + a.text + ", " + b.text + ")";
-                } else {
-                    std::string left = wrapsLeft(a.shape, op) ? "(" + a.text + ")" : a.text;
-                    std::string right = wrapsRight(b.shape, op) ? "(" + b.text + ")" : b.text;
-                    text = left + " " + std::string(op.symbol) + " " + right;
-                }
-                stack.push_back({std::move(text), binaryShape(a.shape, b.shape, op)});
+                node.right = nodeStack_.back();
+                nodeStack_.pop_back();
+                node.left = nodeStack_.back();
+                nodeStack_.pop_back();
+                node.shape = binaryShape(nodes_[static_cast<std::size_t>(node.left)].shape,
+                                         nodes_[static_cast<std::size_t>(node.right)].shape, adv::binaryOperator(in.opcode));
             }
+            nodeStack_.push_back(static_cast<int>(nodes_.size()));
+            nodes_.push_back(node);
         }
-        return stack.back().text;
+        appendNode(nodeStack_.back());
     }
 
     // ---- save tags -------------------------------------------------------------------
@@ -269,23 +329,27 @@ private:
     }
 
     // ---- output ------------------------------------------------------------------------
-    void line(const std::string& text) {
-        out_ += "    ";
-        out_ += text;
-        out_ += '\n';
-    }
+    void beginLine() { out_ += "    "; }
+    void endLine() { out_ += '\n'; }
 
     void labelLine(std::size_t address) {
-        auto it = names_.find(address);
-        if (it == names_.end() || !emittedLabels_.insert(address).second) return;
-        out_ += it->second;
+        if (!isLabel(address) || labelShown_[address]) return;
+        labelShown_[address] = true;
+        appendLabelName(out_, address);
         out_ += ":\n";
     }
 
     void explicitTagLines(std::size_t beforeItem) {
         auto it = explicitTags_.find(beforeItem);
         if (it == explicitTags_.end()) return;
-        for (const auto& entry : it->second) line(".tag " + std::to_string(entry.tag) + ", " + targetText(entry.address));
+        for (const auto& entry : it->second) {
+            beginLine();
+            out_ += ".tag ";
+            appendNumber(out_, entry.tag);
+            out_ += ", ";
+            appendTarget(entry.address);
+            endLine();
+        }
     }
 
     void rawBytes(std::size_t address, std::size_t length, const char* note = nullptr) {
@@ -294,63 +358,94 @@ private:
         std::size_t pos = address;
         while (pos < end) {
             labelLine(pos);
-            std::string text = ".byte ";
+            beginLine();
+            out_ += ".byte ";
             std::size_t count = 0;
             do {
-                if (count) text += ", ";
-                text += hexByte(bytes[pos]);
+                if (count) out_ += ", ";
+                appendHex(out_, bytes[pos], 2);
                 ++pos;
                 ++count;
-            } while (pos < end && count < kBytesPerLine && !names_.count(pos));
+            } while (pos < end && count < kBytesPerLine && !isLabel(pos));
             if (note) {
-                text += "  ; ";
-                text += note;
+                out_ += "  ; ";
+                out_ += note;
                 note = nullptr;
             }
-            line(text);
+            endLine();
         }
     }
 
-    std::string quoted(std::string_view sjis) const { return "\"" + sjisToLiteralBody(sjis) + "\""; }
+    void appendQuoted(std::string_view sjis) {
+        out_ += '"';
+        appendLiteralBody(out_, sjis);
+        out_ += '"';
+    }
 
-    std::string instructionText(std::size_t k) const {
+    void appendInstruction(std::size_t k) {
         const CodeItem& item = items_[k];
         const auto& in = item.instruction;
         const adv::OpcodeInfo& info = adv::kOpcodeTable[in.opcode];
-        std::vector<std::string> parts;
+        out_ += info.name;
+        bool first = true;
+        auto separator = [&] {
+            out_ += first ? " " : ", ";
+            first = false;
+        };
         std::size_t next = 0;
         std::int32_t lastByte = 0;
-        std::string continuation;
+        bool hasContinuation = false;
+        std::int64_t continuation = 0;
         for (char letter : info.operands) {
             switch (letter) {
             case 'b': case 'u': case 's': case 'w': case 'i':
                 lastByte = in.operands[next].value;
-                parts.push_back(std::to_string(in.operands[next++].value));
+                separator();
+                appendNumber(out_, in.operands[next++].value);
                 break;
             case 'a':
-                parts.push_back(targetText(in.operands[next++].value));
+                separator();
+                appendTarget(in.operands[next++].value);
                 break;
             case 'c': {
                 std::int64_t address = in.operands[next++].value;
-                if (address != static_cast<std::int64_t>(item.address + item.length))
-                    continuation = "next=" + targetText(address);
+                if (address != static_cast<std::int64_t>(item.address + item.length)) {
+                    hasContinuation = true;
+                    continuation = address;
+                }
                 break;
             }
             case 'f': {
                 std::int32_t kind = in.operands[next++].value;
                 std::int32_t index = in.operands[next++].value;
                 auto unsignedKind = static_cast<std::uint8_t>(kind);
-                std::string name = unsignedKind == 0 ? "F" : unsignedKind == 1 ? "SF" : unsignedKind == 3 ? "PF"
-                                                                                    : "K" + std::to_string(unsignedKind);
-                parts.push_back(name + "[" + std::to_string(index) + "]");
+                separator();
+                if (unsignedKind == 0) {
+                    out_ += 'F';
+                } else if (unsignedKind == 1) {
+                    out_ += "SF";
+                } else if (unsignedKind == 3) {
+                    out_ += "PF";
+                } else {
+                    out_ += 'K';
+                    appendNumber(out_, unsignedKind);
+                }
+                out_ += '[';
+                appendNumber(out_, index);
+                out_ += ']';
                 break;
             }
             case '=':
             case '?':
-                parts.push_back(foldStart_[k] != SIZE_MAX ? expressionText(foldStart_[k], k) : "stack");
+                separator();
+                if (foldStart_[k] != SIZE_MAX)
+                    appendExpression(foldStart_[k], k);
+                else
+                    out_ += "stack";
                 break;
             case 'z':
-                parts.push_back(quoted(in.operands[next++].text));
+                separator();
+                appendQuoted(in.operands[next++].text);
                 break;
             case 'n': {
                 std::int32_t count = in.operands[next++].value;
@@ -358,9 +453,16 @@ private:
                 bool plain = count >= 0;
                 for (std::size_t j = static_cast<std::size_t>(count > 0 ? count : 0); plain && j < strings; ++j)
                     if (in.operands[next + j].value != 0) plain = false;
-                if (!plain) parts.push_back("#" + std::to_string(count));
+                if (!plain) {
+                    separator();
+                    out_ += '#';
+                    appendNumber(out_, count);
+                }
                 std::size_t shown = plain ? static_cast<std::size_t>(count) : strings;
-                for (std::size_t j = 0; j < shown; ++j) parts.push_back(quoted(in.operands[next + j].text));
+                for (std::size_t j = 0; j < shown; ++j) {
+                    separator();
+                    appendQuoted(in.operands[next + j].text);
+                }
                 next += strings;
                 break;
             }
@@ -371,13 +473,11 @@ private:
             }
             if (letter == '1' && lastByte != 1) break;
         }
-        if (!continuation.empty()) parts.push_back(continuation);
-        std::string text(info.name);
-        for (std::size_t j = 0; j < parts.size(); ++j) {
-            text += j == 0 ? " " : ", ";
-            text += parts[j];
+        if (hasContinuation) {
+            separator();
+            out_ += "next=";
+            appendTarget(continuation);
         }
-        return text;
     }
 
     void emit() {
@@ -393,7 +493,9 @@ private:
             switch (item.kind) {
             case CodeItem::Kind::Table:
                 labelLine(item.address);
-                line(".table");
+                beginLine();
+                out_ += ".table";
+                endLine();
                 break;
             case CodeItem::Kind::RawBytes:
                 rawBytes(item.address, item.length);
@@ -404,7 +506,9 @@ private:
                     break;
                 }
                 labelLine(foldStart_[k] != SIZE_MAX ? items_[foldStart_[k]].address : item.address);
-                line(instructionText(k));
+                beginLine();
+                appendInstruction(k);
+                endLine();
                 break;
             }
         }
@@ -414,15 +518,18 @@ private:
 
     const ScriptImage& image_;
     const std::vector<CodeItem>& items_;
-    std::set<std::size_t> labels_;
-    std::set<std::size_t> emittedLabels_;
-    std::map<std::size_t, std::string> names_;
+    std::vector<bool> isLabel_;     // by address, up to the end of the file
+    std::vector<bool> labelShown_;  // its line is written
     std::vector<std::size_t> foldStart_;
     std::vector<bool> folded_;
     std::vector<bool> ownsEntry_;
     std::map<std::size_t, std::vector<SaveTagEntry>> explicitTags_;
     std::vector<SaveTagEntry> explicitEntries_;
     std::string out_;
+    // Buffers kept from one expression to the next.
+    std::vector<Shape> shapes_;
+    std::vector<ExpressionNode> nodes_;
+    std::vector<int> nodeStack_;
 };
 
 }  // namespace

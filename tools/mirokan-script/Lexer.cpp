@@ -1,7 +1,9 @@
 #include "mirokan-script/Lexer.h"
 
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/TextEncoding.h"
@@ -41,9 +43,58 @@ long codePointAt(std::string_view text) {
     return value;
 }
 
+// What each character of the Basic Multilingual Plane is stored as, found on first use:
+// 0 not looked at yet; otherwise bit 31 set, bit 30 set when it converts, bits 16-17 the
+// Shift_JIS length and bits 0-15 its bytes (the first in the low byte). The conversion is
+// one character at a time, so a run converts as its characters do.
+constexpr std::uint32_t kLookedAt = 1u << 31;
+constexpr std::uint32_t kConverts = 1u << 30;
+
+std::array<std::atomic<std::uint32_t>, 0x10000>& storedCharacters() {
+    static std::array<std::atomic<std::uint32_t>, 0x10000> table{};
+    return table;
+}
+
+// Appends a well-formed character's Shift_JIS bytes; false when it has none.
+bool appendCharacter(std::string_view character, long code, std::string& out) {
+    std::uint32_t entry = code < 0x10000 ? storedCharacters()[static_cast<std::size_t>(code)].load(std::memory_order_relaxed) : 0;
+    if (entry == 0) {
+        thread_local std::string sjis;
+        std::size_t bad = 0;
+        entry = kLookedAt;
+        const bool converts = TextEncoding::utf8ToSjisStrict(character, sjis, bad);
+        if (converts && (sjis.empty() || sjis.size() > 2)) {
+            // Converts, but not to what an entry holds: not kept.
+            out += sjis;
+            return true;
+        }
+        if (converts)
+            entry |= kConverts | static_cast<std::uint32_t>(sjis.size()) << 16 | static_cast<unsigned char>(sjis[0]) |
+                     (sjis.size() > 1 ? static_cast<std::uint32_t>(static_cast<unsigned char>(sjis[1])) << 8 : 0);
+        if (code < 0x10000) storedCharacters()[static_cast<std::size_t>(code)].store(entry, std::memory_order_relaxed);
+    }
+    if (!(entry & kConverts)) return false;
+    out += static_cast<char>(entry & 0xFF);
+    if (((entry >> 16) & 3) > 1) out += static_cast<char>((entry >> 8) & 0xFF);
+    return true;
+}
+
 // Converts the UTF-8 run [from, to) of the line and appends it.
 bool appendConverted(std::string_view line, std::size_t from, std::size_t to, std::string& out, LexError& error) {
     if (from == to) return true;
+    // Character by character through the table; the first that does not convert (or is not
+    // UTF-8) sends the rest to the whole-run conversion below, which says where and why.
+    const std::size_t start = out.size();
+    std::size_t at = from;
+    while (at < to) {
+        const long code = codePointAt(line.substr(at, to - at));
+        if (code < 0) break;
+        const std::size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (!appendCharacter(line.substr(at, length), code, out)) break;
+        at += length;
+    }
+    if (at == to) return true;
+    out.resize(start);
     std::string sjis;
     std::size_t bad = 0;
     std::string_view run = line.substr(from, to - from);

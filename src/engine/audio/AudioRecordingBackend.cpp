@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/base/JoinText.h"
+
 namespace engine {
 
 namespace {
@@ -28,7 +30,7 @@ std::string describe(const AudioRequest& r) {
     using Kind = AudioRequest::Kind;
     switch (r.kind) {
         case Kind::PlayMusic:
-            line += " " + r.file + (r.loop ? " loop" : " once");
+            appendText(line, {" ", r.file, r.loop ? " loop" : " once"});
             if (!r.found) line += " missing";
             break;
         case Kind::StopMusic:
@@ -36,18 +38,16 @@ std::string describe(const AudioRequest& r) {
             break;
         case Kind::MusicVolume:
         case Kind::EffectsVolume:
-            line += " " + number(r.volume);
+            appendText(line, {" ", number(r.volume)});
             break;
         case Kind::PlayEffect:
-            line += " #" + std::to_string(r.id) + " " + r.file + (r.loop ? " loop" : " once");
-            if (r.pitch != 1.0f || r.pan != 0.0f || r.gain != 1.0f) {
-                line += " pitch=" + number(r.pitch) + " pan=" + number(r.pan) +
-                        " gain=" + number(r.gain);
-            }
+            appendText(line, {" #", std::to_string(r.id), " ", r.file, r.loop ? " loop" : " once"});
+            if (r.pitch != 1.0f || r.pan != 0.0f || r.gain != 1.0f)
+                appendText(line, {" pitch=", number(r.pitch), " pan=", number(r.pan), " gain=", number(r.gain)});
             if (!r.found) line += " missing";
             break;
         case Kind::StopEffect:
-            line += " #" + std::to_string(r.id);
+            appendText(line, {" #", std::to_string(r.id)});
             break;
         case Kind::PauseMusic:
         case Kind::ResumeMusic:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -81,20 +82,20 @@ std::string parseTiming(std::string_view word, InputEvent& out) {
         out.timing = InputTiming::Wait;
         if (rest.empty()) return "";
         auto n = rest.front() == '+' ? wholeNumber(rest.substr(1)) : std::nullopt;
-        if (!n) return "\"" + std::string(word) + "\" is not \"wait\" or \"wait+N\" (N frames into the wait)";
+        if (!n) return joinText({"\"", word, "\" is not \"wait\" or \"wait+N\" (N frames into the wait)"});
         out.offset = *n;
         return "";
     }
     if (!word.empty() && word.front() == '+') {
         auto n = wholeNumber(word.substr(1));
-        if (!n) return "\"" + std::string(word) + "\" is not \"+N\" (N frames after the line before)";
+        if (!n) return joinText({"\"", word, "\" is not \"+N\" (N frames after the line before)"});
         out.timing = InputTiming::After;
         out.offset = *n;
         return "";
     }
     auto frame = wholeNumber(word);
     if (!frame || *frame == 0)
-        return "\"" + std::string(word) + "\" is not a frame number (1 or more), \"wait\", \"wait+N\" or \"+N\"";
+        return joinText({"\"", word, "\" is not a frame number (1 or more), \"wait\", \"wait+N\" or \"+N\""});
     out.frame = *frame;
     return "";
 }
@@ -128,7 +129,7 @@ std::string parseLine(std::string_view line, InputEvent& out) {
     if (name.empty()) return "an event is missing after the frame number";
     auto row = std::find_if(InputScript::kEvents.begin(), InputScript::kEvents.end(),
                              [&](const InputScript::EventRow& e) { return e.name == name; });
-    if (row == InputScript::kEvents.end()) return "unknown event \"" + std::string(name) + "\"";
+    if (row == InputScript::kEvents.end()) return joinText({"unknown event \"", name, "\""});
     out.kind = row->kind;
     switch (row->args) {
         case InputScript::Args::None:
@@ -140,7 +141,7 @@ std::string parseLine(std::string_view line, InputEvent& out) {
             if (!x || !y) return std::string(name) + " needs two numbers: X Y";
             if (!trim(rest).empty()) return std::string(name) + " takes two numbers X Y; too many given";
             if (*x < 0 || *x > kDesignWidth || *y < 0 || *y > kDesignHeight)
-                return "point (" + pointText(*x) + ", " + pointText(*y) + ") is outside the 1334 x 750 design area";
+                return joinText({"point (", pointText(*x), ", ", pointText(*y), ") is outside the 1334 x 750 design area"});
             out.point = {*x, kDesignHeight - *y};
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -167,6 +168,8 @@ RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Texture* canvas, SDL_Su
 }
 
 RenderContext::~RenderContext() {
+    // The renderer goes right after its context: textures holding their pixels in it copy them out.
+    Texture2D::takePixelsBackFrom(serial_);
     for (auto& [rgb, texture] : solids_) SDL_DestroyTexture(texture);
     for (const SpareTarget& spare : spareTargets_) SDL_DestroyTexture(spare.texture);
     auto& r = registry();

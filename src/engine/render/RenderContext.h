@@ -36,6 +36,8 @@ public:
     static RenderContext* forSerial(std::uint64_t serial);
     std::uint64_t serial() const { return serial_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    /// SDL's software renderer, whose textures are pixels in memory.
+    bool isSoftware() const { return software_; }
     /// Whether the renderer takes blend functions SDL has no built-in mode for.
     bool supportsCustomBlend() const { return customBlend_; }
 

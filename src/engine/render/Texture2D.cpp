@@ -65,6 +65,17 @@ void keepSpareCopy(SurfacePtr copy) {
     spares.push_back(std::move(copy));
 }
 
+// Textures whose pixels live in a software renderer's texture, to be copied out before it goes.
+std::vector<Texture2D*>& texturesHoldingPixels() {
+    static auto* textures = new std::vector<Texture2D*>();  // never destroyed: textures outlive main
+    return *textures;
+}
+
+void forgetHolder(Texture2D* texture) {
+    auto& holders = texturesHoldingPixels();
+    holders.erase(std::remove(holders.begin(), holders.end(), texture), holders.end());
+}
+
 }  // namespace
 
 Texture2D::Pixels Texture2D::preparePixels(SurfacePtr surface) {
@@ -145,8 +156,61 @@ Texture2D* Texture2D::createRenderTarget(int width, int height) {
 }
 
 Texture2D::~Texture2D() {
+    if (pixelsInTexture_) {
+        // Going with the texture: nothing to copy out.
+        forgetHolder(this);
+        surface_.reset();
+        pixelsInTexture_ = false;
+    }
     dropTexture();
     keepSpareCopy(std::move(kept_));
+}
+
+void Texture2D::takePixelsBackFrom(std::uint64_t serial) {
+    const std::vector<Texture2D*> holders = texturesHoldingPixels();
+    for (Texture2D* t : holders) {
+        if (t->serial_ != serial) continue;
+        t->takePixelsBack();
+        if (t->texture_) SDL_DestroyTexture(t->texture_);
+        t->texture_ = nullptr;
+        t->serial_ = 0;
+    }
+}
+
+void Texture2D::takePixelsBack() {
+    if (!pixelsInTexture_) return;
+    forgetHolder(this);
+    pixelsInTexture_ = false;
+    SurfacePtr own(SDL_DuplicateSurface(surface_.get()));
+    if (!own) MK_LOG("texture: cannot keep the pixels of a %dx%d picture: %s", width_, height_, SDL_GetError());
+    surface_ = std::move(own);
+}
+
+SDL_Texture* Texture2D::movePixelsInto(RenderContext& ctx) {
+    const std::uint32_t format = surface_->format->format;
+    SDL_Texture* texture = SDL_CreateTexture(ctx.renderer(), format, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!texture) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch),
+                    static_cast<const std::uint8_t*>(surface_->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
+                    rowBytes);
+    // The software renderer's lock hands out the texture's own pixels, which stay where
+    // they are for its life (unlocking copies nothing): the view reads them from there.
+    SDL_UnlockTexture(texture);
+    if (SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(pixels, width_, height_, 32, pitch, format)}) {
+        surface_ = std::move(view);
+        pixelsInTexture_ = true;
+        texturesHoldingPixels().push_back(this);
+    }
+    return texture;
 }
 
 void Texture2D::dropTexture() {
@@ -154,6 +218,7 @@ void Texture2D::dropTexture() {
     // A renderer frees its textures itself when it goes; only a live one's are ours to free.
     if (texture_) {
         if (RenderContext* ctx = RenderContext::forSerial(serial_)) {
+            takePixelsBack();
             if (renderTarget_)
                 ctx->keepSpareTarget(texture_, width_, height_, contentBounds_);
             else
@@ -185,7 +250,9 @@ SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
             ctx.popTarget();
         }
     } else if (surface_) {
-        texture_ = SDL_CreateTextureFromSurface(ctx.renderer(), surface_.get());
+        // Only 32-bit pictures (all that preparePixels makes) move; others are uploaded as copies.
+        if (ctx.isSoftware() && surface_->format->BytesPerPixel == 4) texture_ = movePixelsInto(ctx);
+        if (!texture_) texture_ = SDL_CreateTextureFromSurface(ctx.renderer(), surface_.get());
     }
     if (!texture_) {
         MK_LOG("texture: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());

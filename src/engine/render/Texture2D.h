@@ -1,7 +1,9 @@
 #pragma once
 // A picture the renderer can draw. The pixels are kept in memory (ARGB8888,
 // straight alpha) and uploaded to whichever renderer draws them, on first use;
-// render-target textures live only in their renderer.
+// render-target textures live only in their renderer. On SDL's software renderer
+// a texture is itself pixels in memory: the picture's pixels move into it and are
+// kept once, read from there, and copied out again only if that renderer goes.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -58,8 +60,14 @@ public:
     /// The texture in this context's renderer, made (or remade for a new renderer) on demand.
     /// nullptr if SDL cannot make it.
     SDL_Texture* sdlTexture(RenderContext& ctx);
-    /// The kept pixels (nullptr for render targets).
+    /// The kept pixels (nullptr for render targets): the texture's own on the software
+    /// renderer once drawn there (read only), a copy of their own otherwise.
     SDL_Surface* surface() const { return surface_.get(); }
+    /// Whether the pixels are held by the software renderer's texture rather than a copy.
+    bool pixelsInTexture() const { return pixelsInTexture_; }
+    /// A renderer is going: every texture whose pixels it holds copies them out, one at a
+    /// time (so the copies never add up), and lets its texture go. RenderContext calls it.
+    static void takePixelsBackFrom(std::uint64_t serial);
 
     /// Render targets drawn on the headless surface: a copy of their pixels, read back
     /// when drawing into them ends (only inside `bounds`, outside which they are clear),
@@ -77,8 +85,14 @@ public:
 private:
     Texture2D() = default;
     void dropTexture();
+    /// A software renderer's streaming texture holding the pixels, surface_ becoming a
+    /// view of them; nullptr when SDL cannot make one.
+    SDL_Texture* movePixelsInto(RenderContext& ctx);
+    /// Copies the pixels out of the texture into a surface of their own.
+    void takePixelsBack();
 
-    SurfacePtr surface_;
+    SurfacePtr surface_;  // owns its pixels, or views texture_'s (pixelsInTexture_)
+    bool pixelsInTexture_ = false;
     SDL_Texture* texture_ = nullptr;  // owned by the renderer of context serial_
     std::uint64_t serial_ = 0;
     int width_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/nodes/Director.h"
 #include "engine/window/Letterbox.h"
+#include "engine/window/RendererChoice.h"
 #include "engine/base/Log.h"
 #include "engine/input/TextInput.h"
 
@@ -80,11 +81,7 @@ std::unique_ptr<Window> Window::open() {
         MK_LOG("window: cannot open a window (%s); running headless", SDL_GetError());
         return nullptr;
     }
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                          SDL_RENDERER_TARGETTEXTURE);
-    if (!w->renderer_)
-        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    w->renderer_ = createWindowRenderer(w->window_);
     if (!w->renderer_) {
         MK_LOG("window: cannot make a renderer (%s); running headless", SDL_GetError());
         return nullptr;

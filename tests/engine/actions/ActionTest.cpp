@@ -114,7 +114,7 @@ TEST_F(ActionFrames, ActionStartedInsideAFrameTakesItsFirstStepInTheNextFrame) {
 TEST_F(ActionFrames, SequenceRunsInOrderAndInstantsTakeNoFrameOfTheirOwn) {
     std::vector<std::pair<std::string, std::uint64_t>> calls;
     auto call = [&](const char* name) {
-        return CallFunc::create([&calls, name, this] { calls.emplace_back(name, frame() + 1); });
+        return CallFunc::create([&calls, name] { calls.emplace_back(name, frame() + 1); });
     };
     node->runAction(Sequence::create({call("start"), MoveBy::create(0.1f, {60, 0}), call("moved"),
                                       DelayTime::create(0.05f), call("a"), call("b")}));

@@ -10,11 +10,7 @@ using engine::Vec2;
 namespace {
 
 TimelineTrack track(TimelineProperty property, std::initializer_list<engine::TimelineKeyFrame> frames) {
-    TimelineTrack t;
-    t.node = "n";
-    t.property = property;
-    t.frames = frames;
-    return t;
+    return TimelineTrack{"n", property, frames};
 }
 
 TEST(LayoutTimelineData, SampleInterpolatesAndHoldsEnds) {

@@ -295,7 +295,7 @@ TEST_F(Touches, RemovalDuringMovedStopsTheRestOfTheTouch) {
 TEST_F(Touches, ListenerRemovingItselfInItsOwnCallback) {
     auto* l = EventListenerTouchOneByOne::create();
     int ended = 0;
-    l->onTouchBegan = [this, l](Touch*, Event*) {
+    l->onTouchBegan = [l](Touch*, Event*) {
         dispatcher()->removeEventListener(l);  // its last reference goes here
         return true;
     };

@@ -14,6 +14,7 @@
 
 #include "engine/RenderTestSupport.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/JoinText.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/PicturePreloader.h"
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PicturePreload, AtMostEightWaitAndFurtherRequestsLoadDirectly) {
     std::vector<std::string> files;
     for (int i = 0; i < 10; ++i) {
-        files.push_back("p" + std::to_string(i) + ".png");
+        files.push_back(engine::joinText({"p", std::to_string(i), ".png"}));
         rendertest::writeTestPng(dir_, files.back(), 8, 8, {static_cast<std::uint8_t>(20 * i), 0, 0, 255});
     }
     const std::uint64_t before = cache_->getLoadCount();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/RenderTestSupport.h"
@@ -12,6 +13,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/window/Letterbox.h"
+#include "engine/window/RendererChoice.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/Screenshot.h"
 #include "scenes/LogoProbe.h"
@@ -37,6 +39,26 @@ engine::Scene* testCard() {
 }
 
 }  // namespace
+
+TEST(Window, NeverDrawsThroughASoftwareOpenGl) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display";
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) GTEST_SKIP() << "SDL_RENDER_DRIVER chooses the renderer";
+    auto window = windowtest::openWindow();
+    if (!window) GTEST_SKIP() << "no window could be opened";
+    SDL_Renderer* renderer = SDL_GetRenderer(window->sdlWindow());
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    if (!engine::graphicsDeviceLikely()) {
+        EXPECT_STREQ(info.name, "software") << "no device: SDL's own renderer";
+    }
+    EXPECT_FALSE(engine::isSoftwareOpenGl(renderer)) << info.name;
+    // The software renderer shows its frames itself, not through an OpenGL texture.
+    if (std::string(info.name) == "software") {
+        EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
+    }
+}
 
 TEST(Window, ShowsTheDesignAreaWholeWithBarsAtAnySize) {
     if (!haveDisplay()) GTEST_SKIP() << "no display";
