@@ -24,6 +24,9 @@ using Lines = std::vector<std::string>;
 namespace {
 
 const std::string kAssets = std::string(MIROKAN_BINARY_DIR) + "/assets";
+// The chapter played: the authors' guide's, which stays as the guide shows it
+// (two pages, a save point, a menu whose second row goes once chosen, a page, a question).
+const std::string kChapter = std::string(MIROKAN_SOURCE_DIR) + "/docs/examples/guide.mas";
 
 struct Played {
     int exitCode = -1;
@@ -31,7 +34,8 @@ struct Played {
     Lines record;        // the play record's lines
 };
 
-// Story 9's first chapter (or another scene), `frames` frames of it, with the input given; a data folder of the caller's.
+// The guide's chapter in place of story 9's first (or another scene), `frames` frames of it,
+// with the input given; a data folder of the caller's.
 Played play(const TempFolder& folder, const std::string& name, const std::string& input, const std::string& data,
             int frames, bool headless = true, const std::string& scene = "9") {
     folder.write(name + ".input", input);
@@ -40,6 +44,7 @@ Played play(const TempFolder& folder, const std::string& name, const std::string
                                      "--input", folder / (name + ".input"), "--record", folder / (name + ".record"),
                                      "--log", folder / (name + ".log"), "--log-frames"};
     if (headless) args.push_back("--headless");
+    if (scene == "9") args.insert(args.end(), {"--watch", "--source", kChapter});
     Played p;
     p.exitCode = testing_support::runProcess(args, folder.path()).exitCode;
     p.log = TempFolder::read(folder / (name + ".log"));
@@ -92,27 +97,26 @@ bool has(const Lines& record, const std::string& text) {
 }
 
 // Every key that stands for a tap, once: the pages by Enter, Space and the
-// wheel, the settings panel opened and closed by Escape, a menu row chosen by
+// wheel, the settings panel opened and closed by Escape, menu rows chosen by
 // the arrows and Enter, the back log opened by the wheel.
 const std::string kEveryKey =
     "wait key enter\n"
-    "wait key space\n"
-    "wait key wheel-down\n"
     "wait+5 key escape\n"
     "+60 key escape\n"
-    "wait key enter\n"
-    "wait key enter\n"
-    "wait key enter\n"
-    "wait key enter\n"
+    "wait key space\n"
     "wait+30 key down\n"
     "+10 key down\n"
+    "+10 key enter\n"
+    "wait key wheel-down\n"
+    "wait+30 key down\n"
     "+10 key enter\n"
     "wait+10 key wheel-up\n";
 
 void expectEveryKeyDidItsWork(const Played& keys) {
     EXPECT_EQ(keys.exitCode, 0) << keys.log;
     EXPECT_TRUE(has(keys.record, "phase SELECT")) << "the pages were turned up to the menu";
-    EXPECT_TRUE(has(keys.record, "page 恭介|（……まずは一服だ）")) << "the second row was chosen";
+    EXPECT_TRUE(has(keys.record, "page 恭介|（もう少しだけ、待ってみるか）")) << "the second row was chosen";
+    EXPECT_TRUE(has(keys.record, "page 依頼人|「夜分にすみません。")) << "then the only row left";
     EXPECT_EQ(countOf(keys.record, "phase SYSMENU"), 2) << "Escape and the wheel opened the settings panel";
     EXPECT_TRUE(has(keys.record, "phase TEXTLOG")) << "the wheel went on to the back log";
     EXPECT_NE(keys.log.find("keys: escape is the back key"), std::string::npos) << "Escape closed the panel";
@@ -144,13 +148,14 @@ TEST(DesktopControls, KeysOnAPageAreATapOnTheMessageWindowAtTheSameFrame) {
     for (const char* key : {"enter", "space", "wheel-down"}) {
         SCOPED_TRACE(key);
         std::string keys, taps;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 2; ++i) {
             keys += std::string("wait key ") + key + "\n";
             taps += "wait tap 667 600\n";
         }
-        const Played byKey = play(folder, std::string("key-") + key, keys, folder / (std::string("d-") + key), 700);
-        const Played byTap = play(folder, "tap", taps, folder / "d-tap", 700);
-        EXPECT_EQ(countOf(byKey.record, "page "), 5);
+        const Played byKey = play(folder, std::string("key-") + key, keys, folder / (std::string("d-") + key), 400);
+        const Played byTap = play(folder, "tap", taps, folder / "d-tap", 400);
+        EXPECT_EQ(countOf(byKey.record, "page "), 2);
+        EXPECT_TRUE(has(byKey.record, "phase SELECT")) << "both pages turned";
         EXPECT_EQ(byKey.record, byTap.record);
     }
 }
@@ -171,36 +176,40 @@ TEST(DesktopControls, AKeyHeldOrHammeredActsNoFasterThanAFingerTaps) {
 TEST(DesktopControls, SkipStopsAtTheFirstUnreadPageAndTheReadRecordOutlivesTheRun) {
     TempFolder folder("skip-unread");
     const std::string data = folder / "data";
-    // The first three pages read, the fourth shown but not turned.
-    const Played reading = play(folder, "read", "wait tap 667 600\nwait tap 667 600\nwait tap 667 600\n", data, 400);
-    ASSERT_EQ(countOf(reading.record, "page "), 4);
+    // Both pages before the menu read; the visitor's page shown but not turned.
+    const Played reading = play(folder, "read", "wait tap 667 600\nwait tap 667 600\nwait+20 tap 1100 100\n", data, 600);
+    ASSERT_TRUE(has(reading.record, "page 依頼人|")) << reading.log;
     const std::string record = TempFolder::read(data + "/read-story-9.txt");
-    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 4) << record;  // the header and three pages
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 3) << record;  // the header and two pages
 
-    // A new run: Ctrl held from the first page on.
-    const Played skipping = play(folder, "skip", "wait key ctrl down\n", data, 700);
+    // A new run: Ctrl held from the first page's end on; at the menu the player chooses the same row.
+    const Played skipping = play(folder, "skip", "wait key ctrl down\nwait+20 tap 1100 100\n", data, 700);
     const Lines pages = pagesOf(skipping.record);
-    ASSERT_EQ(pages.size(), 4u) << "three read pages skipped, and it waits at the fourth";
-    const Lines read = pagesOf(reading.record);
-    EXPECT_EQ(pages.back().substr(pages.back().find(' ')), read.back().substr(read.back().find(' ')));
-    // From the second page on (the first is turned once Ctrl goes down at its end), at once.
-    EXPECT_LT(std::stoi(pages[3]) - std::stoi(pages[1]), 20) << "read pages turn at once";
-    EXPECT_NE(skipping.log.find("keys: skip stops at a page not read before"), std::string::npos) << skipping.log;
+    ASSERT_EQ(pages.size(), 3u) << "two read pages skipped, and it waits at the third";
+    EXPECT_EQ(pages.back().substr(pages.back().find(' ')), " page 依頼人|「夜分にすみません。 / 　この写真の人を、探してほしいんです」");
+    int menuAt = 0;
+    for (const std::string& line : skipping.record)
+        if (!menuAt && line.find(" phase SELECT") != std::string::npos) menuAt = std::stoi(line);
+    EXPECT_LT(menuAt - std::stoi(pages[1]), 10) << "the read second page turned at once";
+    const std::size_t menu = skipping.log.find("keys: skip stops at a menu, question or dialog");
+    EXPECT_NE(menu, std::string::npos) << skipping.log;
+    EXPECT_NE(skipping.log.find("keys: skip stops at a page not read before", menu), std::string::npos) << skipping.log;
 }
 
 TEST(DesktopControls, SkipStopsAtAMenuAndTheToggleGoesOff) {
     TempFolder folder("skip-menu");
     const std::string data = folder / "data";
-    std::string seven;
-    for (int i = 0; i < 7; ++i) seven += "wait tap 667 600\n";
-    const Played reading = play(folder, "read", seven, data, 700);
+    const Played reading = play(folder, "read", "wait tap 667 600\nwait tap 667 600\n", data, 400);
     ASSERT_TRUE(has(reading.record, "phase SELECT"));
-    const Played skipping = play(folder, "skip", "wait key tab\n", data, 400);
+    // Tab at the first page: both read pages turn, up to the menu; there the toggle goes off,
+    // so the page after the menu (read or not) waits for the player.
+    const Played skipping = play(folder, "skip", "wait key tab\nwait+20 tap 1100 205\n", data, 500);
     ASSERT_TRUE(has(skipping.record, "phase SELECT")) << "every page was read: skipping reaches the menu";
-    EXPECT_EQ(countOf(skipping.record, "page "), 7);
+    EXPECT_EQ(countOf(skipping.record, "page "), 3);
     EXPECT_NE(skipping.log.find("keys: skip stops at a menu, question or dialog"), std::string::npos);
-    // Still at the menu many frames later: skipping never chooses.
-    EXPECT_EQ(skipping.record.back().find("phase SCRIPT"), std::string::npos) << skipping.record.back();
+    EXPECT_EQ(skipping.log.find("keys: skip stops at a page"), std::string::npos) << "it was off by then";
+    EXPECT_EQ(pagesOf(skipping.record).back().substr(pagesOf(skipping.record).back().find(' ')),
+              " page 恭介|（もう少しだけ、待ってみるか）");
 }
 
 TEST(DesktopControls, ADamagedReadRecordIsMovedAsideAndNothingCountsAsRead) {
@@ -235,14 +244,14 @@ TEST(DesktopControls, TheArrowsFrameAMenuRowInGoldUntilItGoes) {
     std::filesystem::create_directories(MIROKAN_TEST_ARTIFACTS);
     const std::string highlighted = std::string(MIROKAN_TEST_ARTIFACTS) + "/keys-highlighted-menu-row.png";
     std::string input;
-    for (int i = 0; i < 7; ++i) input += "wait tap 667 600\n";
+    for (int i = 0; i < 2; ++i) input += "wait tap 667 600\n";
     input += "wait+30 shot " + (folder / "before.png") + "\n+1 key down\n+10 key down\n+5 shot " + highlighted +
              "\n+1 key enter\n+1 shot " + (folder / "chosen.png") + "\n";
     const Played p = play(folder, "highlight", input, folder / "data", 700);
     ASSERT_EQ(p.exitCode, 0) << p.log;
-    EXPECT_TRUE(has(p.record, "page 恭介|（……まずは一服だ）")) << "Enter chose the second row";
+    EXPECT_TRUE(has(p.record, "page 恭介|（もう少しだけ、待ってみるか）")) << "Enter chose the second row";
     auto gold = [](engine::PixelRgba c) { return c.r > 220 && c.g > 175 && c.g < 205 && c.b > 45 && c.b < 85; };
-    // Around the second row ("考える"), y up.
+    // Around the second row ("待つ"), y up.
     const engine::Rect second{900, 486, 400, 118};
     auto before = rendertest::loadPicture(folder / "before.png");
     auto shown = rendertest::loadPicture(highlighted);

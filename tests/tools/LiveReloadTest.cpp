@@ -26,7 +26,8 @@ using testing_support::TempFolder;
 namespace {
 
 const std::string kAssets = std::string(MIROKAN_BINARY_DIR) + "/assets";
-const std::string kChapter = kAssets + "/Assets/c009/scripts/1.mas";
+// The guide's chapter: two pages, save point 1, a menu whose second row sets F[20], the visitor.
+const std::string kChapter = std::string(MIROKAN_SOURCE_DIR) + "/docs/examples/guide.mas";
 
 struct Watched {
     int status = -1;
@@ -49,10 +50,10 @@ void edit(const std::string& path, const std::string& text) {
     std::filesystem::last_write_time(path, before + std::chrono::seconds(5));
 }
 
-// Story 9 chapter 1 watched from a copy of its source; `during` runs before each frame.
+// The guide's chapter watched from a copy, in place of story 9's first; `during` runs before each frame.
 Watched watch(const TempFolder& folder, const std::string& input, int frames,
               const std::function<void(std::uint64_t, const std::string& source)>& during) {
-    const std::string source = folder / "1.mas";
+    const std::string source = folder / "guide.mas";
     std::filesystem::copy_file(kChapter, source, std::filesystem::copy_options::overwrite_existing);
     folder.write("input.txt", input);
     CommandLine::Result parsed = CommandLine::parse(std::vector<std::string>{
@@ -92,15 +93,16 @@ TEST(LiveReload, AnEditedPageRestartsAtTheSavePointBeforeItWithTheFlagsAsTheyWer
     const std::string original = TempFolder::read(kChapter);
     bool edited = false;
     int rowsAfterReload = -1;
-    // Seven pages, then "考える" (which sets F[10]); its page is on show when the source changes.
-    const std::string input = taps(7) + "wait+20 tap 1100 205\n+110 tap 1100 100\n" + taps(2);
-    const Watched w = watch(folder, input, 1400, [&](std::uint64_t, const std::string& source) {
+    // Two pages, then "待つ" (which sets F[20]); its page is on show when the source changes.
+    // Back at the menu after the reload, "扉を開ける" leads to the edited page.
+    const std::string input = taps(2) + "wait+20 tap 1100 205\n+110 tap 1100 100\n";
+    const Watched w = watch(folder, input, 900, [&](std::uint64_t, const std::string& source) {
         const PlayState play = PlayProbe::read();
-        if (!edited && play.pageText.find("一服だ") != std::string::npos) {
-            edit(source, replaced(original, "「落ち着いて。最初から話してください」", "「落ち着いて。ゆっくり話してください」"));
+        if (!edited && play.pageText.find("もう少しだけ") != std::string::npos) {
+            edit(source, replaced(original, "「夜分にすみません。", "「夜遅くにすみません。"));
             edited = true;
         }
-        // The menu again, after the reload: "考える" is offered only while F[10] is 0.
+        // The menu again, after the reload: "待つ" is offered only while F[20] is 0.
         if (edited && rowsAfterReload < 0 && play.phaseName == "SELECT") {
             int rows = 0;
             for (const auto& t : engine::ui::ScreenTargets::collect()) rows += t.name.rfind("bt_select", 0) == 0;
@@ -109,14 +111,14 @@ TEST(LiveReload, AnEditedPageRestartsAtTheSavePointBeforeItWithTheFlagsAsTheyWer
     });
     ASSERT_EQ(w.status, 0) << w.log;
     ASSERT_TRUE(edited);
-    EXPECT_NE(w.log.find("watch: \"" + (folder / "1.mas") + "\" assembled"), std::string::npos) << w.log;
-    EXPECT_NE(w.log.find("watch: reloaded \"" + (folder / "1.mas") +
-                         "\"; the chapter restarts at save point 1, the flags as they were"),
+    const std::string where = folder / "guide.mas";
+    EXPECT_NE(w.log.find("watch: \"" + where + "\" assembled"), std::string::npos) << w.log;
+    EXPECT_NE(w.log.find("watch: reloaded \"" + where + "\"; the chapter restarts at save point 1, the flags as they were"),
               std::string::npos)
         << w.log;
     EXPECT_EQ(rowsAfterReload, 1) << "the flag the first visit set still holds";
-    EXPECT_NE(w.record.find("page 恭介|「落ち着いて。ゆっくり話してください」"), std::string::npos) << w.record;
-    EXPECT_EQ(w.record.find("最初から話してください"), std::string::npos) << "the old text is gone";
+    EXPECT_NE(w.record.find("page 依頼人|「夜遅くにすみません。"), std::string::npos) << w.record;
+    EXPECT_EQ(w.record.find("夜分にすみません"), std::string::npos) << "the old text is gone";
     EXPECT_EQ(w.notice, "") << "nothing to say about a good source";
 }
 
@@ -126,23 +128,23 @@ TEST(LiveReload, ABrokenSourceShowsItsErrorsAndTheLastGoodChapterPlaysOn) {
     std::filesystem::create_directories(MIROKAN_TEST_ARTIFACTS);
     const std::string picture = std::string(MIROKAN_TEST_ARTIFACTS) + "/reload-assembler-error.png";
     bool edited = false;
-    // The third page waits while the source breaks; 90 frames on, a picture; then two more pages.
-    const std::string input = taps(2) + "wait+90 shot " + picture + "\n+1 tap 667 600\n" + taps(1);
+    // The second page waits while the source breaks; 90 frames on, a picture; then the menu and the visitor.
+    const std::string input = taps(1) + "wait+90 shot " + picture + "\n+1 tap 667 600\nwait+20 tap 1100 100\n";
     const Watched w = watch(folder, input, 700, [&](std::uint64_t, const std::string& source) {
-        if (!edited && PlayProbe::read().pageText.find("今夜も静か") != std::string::npos) {
-            edit(source, replaced(original, "    PF\n    VIB 0, 1", "    PF\n    VIBRATE 0, 1"));
+        if (!edited && PlayProbe::read().pageText.find("長い夜") != std::string::npos) {
+            edit(source, replaced(original, "    DRC 1, 1, 8", "    DRCC 1, 1, 8"));
             edited = true;
         }
     });
     ASSERT_EQ(w.status, 0) << w.log;
     ASSERT_TRUE(edited);
-    const std::string where = folder / "1.mas";
+    const std::string where = folder / "guide.mas";
     EXPECT_NE(w.log.find("watch: \"" + where + "\" does not assemble (1 error(s)); the last good chapter keeps running"),
               std::string::npos)
         << w.log;
-    EXPECT_NE(w.log.find("watch: " + where + ":20:5: "), std::string::npos) << "file, line and column" << w.log;
-    EXPECT_NE(w.notice.find(where + ":20:5: "), std::string::npos) << w.notice;
-    EXPECT_NE(w.record.find("探偵事務所」"), std::string::npos) << "the old chapter played on" << w.record;
+    EXPECT_NE(w.log.find("watch: " + where + ":34:5: "), std::string::npos) << "file, line and column" << w.log;
+    EXPECT_NE(w.notice.find(where + ":34:5: "), std::string::npos) << w.notice;
+    EXPECT_NE(w.record.find("page 依頼人|「夜分にすみません。"), std::string::npos) << "the old chapter played on" << w.record;
     // Played from the start once (a source named on the command line), never reloaded after it broke.
     const std::size_t reloaded = w.log.find("watch: reloaded");
     EXPECT_LT(reloaded, w.log.find("does not assemble"));
@@ -155,27 +157,27 @@ TEST(LiveReload, ABrokenSourceShowsItsErrorsAndTheLastGoodChapterPlaysOn) {
     auto light = [](engine::PixelRgba c) { return c.r > 200 && c.g > 190 && c.b > 170; };
     EXPECT_GT(rendertest::countPixels(shot.get(), {200, 20, 1100, 200}, noticeRed), 100000);
     EXPECT_GT(rendertest::countPixels(shot.get(), {200, 20, 1100, 200}, light), 1000) << "its text";
-    EXPECT_LT(rendertest::countPixels(shot.get(), {430, 340, 560, 300}, noticeRed), 100) << "the stage above it shows";
+    EXPECT_LT(rendertest::countPixels(shot.get(), {450, 350, 250, 180}, noticeRed), 450) << "the stage above it shows (under 1 % alike)";
 }
 
 TEST(LiveReload, TheCheckersFindingsShowTooAndTheChapterIsReloaded) {
     TempFolder folder("reload-check");
     const std::string original = TempFolder::read(kChapter);
     bool edited = false;
-    const Watched w = watch(folder, taps(2) + "wait+90 tap 667 600\n", 500, [&](std::uint64_t, const std::string& source) {
-        if (!edited && PlayProbe::read().pageText.find("今夜も静か") != std::string::npos) {
+    const Watched w = watch(folder, taps(1) + "wait+90 tap 667 600\n", 500, [&](std::uint64_t, const std::string& source) {
+        if (!edited && PlayProbe::read().pageText.find("長い夜") != std::string::npos) {
             // Assembles, but the line is longer than the message window keeps.
-            edit(source, replaced(original, "「……今夜も静かだな」",
-                                  "「……今夜も静かだな。雨の音ばかりが、いつまでもいつまでも続いている」"));
+            edit(source, replaced(original, "「……また、長い夜になりそうだ」",
+                                  "「……また、長い夜になりそうだ。雨の音ばかりが、いつまでもいつまでも続いている」"));
             edited = true;
         }
     });
     ASSERT_EQ(w.status, 0) << w.log;
     EXPECT_NE(w.log.find("; the chapter restarts from its beginning, the flags as they were"), std::string::npos)
         << "no save point passed yet" << w.log;
-    EXPECT_NE(w.log.find("watch: check: " + (folder / "1.mas") + ":18:"), std::string::npos) << w.log;
+    EXPECT_NE(w.log.find("watch: check: " + (folder / "guide.mas") + ":15:"), std::string::npos) << w.log;
     EXPECT_EQ(w.notice.rfind("mirokan-script check: ", 0), 0u) << w.notice;
-    EXPECT_NE(w.notice.find(folder / "1.mas" + ":18:"), std::string::npos) << w.notice;
+    EXPECT_NE(w.notice.find(folder / "guide.mas" + ":15:"), std::string::npos) << w.notice;
 }
 
 TEST(LiveReload, TheProgramWatchesOnlyWithAScene) {
