@@ -16,8 +16,9 @@ namespace {
 
 using bench::kFlagLoop;
 
-void runFlagLoop(benchmark::State& state) {
+void runFlagLoop(benchmark::State& state, bool decoded = true) {
     AdvGame game;
+    game.setDecodedPath(decoded);
     game.prepareScript(mirokan_script::assemble(kFlagLoop, "bench.mas").bytes, "bench.bin");
     for (auto _ : state) {
         // Each call runs one frame's instruction budget and yields.
@@ -25,6 +26,8 @@ void runFlagLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(game.getUFlag()[1]);
     }
     state.SetItemsProcessed(state.iterations() * AdvGame::kInstructionBudgetPerFrame);
+    if (const std::string problem = bench::checkFlagLoop(game); !problem.empty())
+        state.SkipWithError(("the flag loop did other work than Lua's: " + problem).c_str());
 }
 
 void BM_InterpreterFlagLoopLogOff(benchmark::State& state) {
@@ -33,6 +36,14 @@ void BM_InterpreterFlagLoopLogOff(benchmark::State& state) {
     engine::Log::toStderr();
 }
 BENCHMARK(BM_InterpreterFlagLoopLogOff)->Unit(benchmark::kMillisecond);
+
+// The same with every instruction run from the bytes, for comparison.
+void BM_InterpreterFlagLoopFromTheBytes(benchmark::State& state) {
+    engine::Log::off();
+    runFlagLoop(state, false);
+    engine::Log::toStderr();
+}
+BENCHMARK(BM_InterpreterFlagLoopFromTheBytes)->Unit(benchmark::kMillisecond);
 
 void BM_InterpreterFlagLoopLogToFile(benchmark::State& state) {
     std::string path = (std::filesystem::temp_directory_path() / "mirokan-adv-bench.log").string();
@@ -80,6 +91,21 @@ void BM_AssembleOneMegabyte(benchmark::State& state) {
     state.counters["script_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_AssembleOneMegabyte)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What loading a chapter costs for the compact form: the 1 MB script decoded.
+void BM_DecodeOneMegabyteForTheInterpreter(benchmark::State& state) {
+    const auto bytes = mirokan_script::assemble(largeSource(), "large.mas").bytes;
+    engine::Log::off();
+    AdvGame game;
+    for (auto _ : state) {
+        game.prepareScript(bytes, "large.bin");
+        benchmark::DoNotOptimize(game.decodedScript().steps());
+    }
+    state.counters["steps"] = static_cast<double>(game.decodedScript().steps());
+    state.counters["script_bytes"] = static_cast<double>(bytes.size());
+    engine::Log::toStderr();
+}
+BENCHMARK(BM_DecodeOneMegabyteForTheInterpreter)->Unit(benchmark::kMillisecond);
 
 void BM_DisassembleOneMegabyte(benchmark::State& state) {
     const auto bytes = mirokan_script::assemble(largeSource(), "large.mas").bytes;

@@ -67,6 +67,11 @@ void BM_InterpreterVersusLuaFlagLoop(benchmark::State& state) {
         ours += t1 - t0;
         theirs += t2 - t1;
     }
+    if (const std::string problem = bench::checkFlagLoop(game); !problem.empty()) {
+        state.SkipWithError(("the script and the Lua loop differ: " + problem).c_str());
+        engine::Log::toStderr();
+        return;
+    }
     const double n = static_cast<double>(state.iterations()) * rounds;
     const double oursNs = std::chrono::duration<double, std::nano>(ours).count() / n;
     const double theirsNs = std::chrono::duration<double, std::nano>(theirs).count() / n;

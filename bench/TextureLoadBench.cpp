@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kBackground = MIROKAN_BENCH_ASSETS "/Assets/c020/images/bg/bg01.jpg";
+const std::string kBackground = MIROKAN_BENCH_SOAK_ASSETS "/Assets/c020/images/bg/bg01.jpg";  // the soak's street
 
 engine::SurfacePtr decoded() { return engine::SurfacePtr(IMG_Load(kBackground.c_str())); }
 

@@ -36,7 +36,7 @@ if [ -z "${BENCH_REPORT:-}" ]; then
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC="$cc" CXX="$cxx" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE="$build_type_wanted" "${extra_flags[@]}" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan mirokan-script >/dev/null
+cmake --build "$build" -j "$(nproc)" --target mirokan_bench mirokan mirokan-script mirokan_soak_assets >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 "$build/mirokan_bench" --benchmark_filter="${BENCH_FILTER:-.}" \
@@ -55,6 +55,9 @@ for _ in 1 2 3 4 5 6 7; do
   end=$(date +%s%N)
   startup+=($(( (end - start) / 1000 )))
 done
+# The flag loop as whole processes against lua5.4, with the rounds a frame does here.
+rounds=$(python3 -c 'import json,sys; print(next((int(b["rounds"]) for b in json.load(open(sys.argv[1]))["benchmarks"] if "rounds" in b), 6383))' "$json")
+export FLAGLOOP_PROCESS="$(scripts/flagloop-process.sh "$build" "$rounds" 2>&1 || true)"
 
 # The script tools as whole processes on 1 MB of compiled script (the source of
 # bench/AdvBench.cpp's largeSource), several runs each: wall time from fork to exit.
@@ -97,12 +100,12 @@ for _ in range(11):
 print(os.path.getsize(f"{work}/large.bin"), statistics.median(times["asm"]), statistics.median(times["disasm"]))
 PY
 
-# Peak resident memory of the soak chapters of story 20 for 6,000 frames (two loops), headless.
+# Peak resident memory of the soak chapters (story 20 of BUILD/soak-assets) for 6,000 frames (two loops), headless.
 peak_kb=""
 if [ -x /usr/bin/time ]; then
   mkdir -p "$work/story"
   python3 tools/soak/make_input.py --frames 6000 -o "$work/story.input" >/dev/null
-  /usr/bin/time -f "%M" -o "$work/story.rss" "$build/mirokan" --headless --assets "$build/assets" --scene 20 \
+  /usr/bin/time -f "%M" -o "$work/story.rss" "$build/mirokan" --headless --assets "$build/soak-assets" --scene 20 \
     --chapter 1 --data "$work/story" --input "$work/story.input" --frames 6000 >/dev/null 2>&1 &&
     peak_kb=$(tail -n 1 "$work/story.rss")
 fi
@@ -117,7 +120,7 @@ export BENCH_BUILD_DESCRIPTION="${build_type:-?} (${type_flags:-no flags}) with 
 export BENCH_TOOLS="$(cat "$work/tools.txt" 2>/dev/null || true)" BENCH_PEAK_KB="${peak_kb:-}"
 
 python3 - "$json" "${build_type:-?}" "${startup[@]}" <<'PY'
-import json, re, statistics, sys
+import json, os, re, statistics, sys
 
 data = json.load(open(sys.argv[1]))
 build_type = sys.argv[2]
@@ -180,6 +183,19 @@ for name, row in sorted(rows.items()):
 lua = rows.get("BM_InterpreterVersusLuaFlagLoop")
 if lua:
     print(f"{'':<52} the flag loop: {lua['ns_per_round']:.0f} ns a round here, {lua['lua_ns_per_round']:.0f} ns in Lua 5.4")
+log_off, log_file = rows.get("BM_InterpreterFlagLoopLogOff"), rows.get("BM_InterpreterFlagLoopLogToFile")
+if log_off and log_file:
+    line("the flag loop logged to a file / log off", ms(log_file) / ms(log_off), "times", 3.0, "as long")
+process = os.environ.get("FLAGLOOP_PROCESS", "").split()
+if len(process) == 10 and process[0] == "game":
+    game, idle, lua = float(process[1]), float(process[3]), float(process[5])
+    print(f"{'':<52} the flag loop as processes, {process[7]} rounds: mirokan --headless {game:.3f} s "
+          f"(its frames alone {idle:.3f} s), lua5.4 {lua:.3f} s")
+    line("  lua5.4 / the whole game process", lua / game, "x", None, "start-up and every frame's drawing included")
+    if game > idle:
+        line("  lua5.4 / the interpreter in the game (no --log)", lua / (game - idle), "x", 1.0, "the game's time less its frames alone")
+elif process:
+    print("the flag loop as processes: " + " ".join(process))
 if startup_us:
     line("start-up (mirokan --headless --frames 1, median of %d)" % len(startup_us),
          statistics.median(startup_us) / 1000, "ms", 300.0, "exec to exit")

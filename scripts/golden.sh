@@ -8,7 +8,9 @@
 #   scripts/golden.sh [--build DIR] update [NAME...] regenerate after a deliberate change (all by default)
 #
 # A golden file's first line holds the game's arguments ("# args: ...", no
-# spaces inside a value); every run gets the clock 2026-12-25 10:00:00. On a
+# spaces inside a value); a second line "# assets: DIR" names the resource root
+# under the build folder (default assets; the soak's is soak-assets). Every run
+# gets the clock 2026-12-25 10:00:00. On a
 # difference the first differing line is named with its frame, and the frame
 # is written as a picture under BUILD/test-artifacts/golden/NAME/ as
 # FRAME-now.png, beside FRAME-golden.png when the goldens were made on this
@@ -26,6 +28,9 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Every run has the same clock, so that calendar() and the saves' dates repeat.
 clock="2026-12-25 10:00:00"
 args_of() { sed -n '1s/^# args: //p' "$goldens/$1.golden"; }
+assets_of() { local a; a=$(sed -n '2s/^# assets: //p' "$goldens/$1.golden"); echo "$build/${a:-assets}"; }
+header_of() { sed -n '1,2{/^# /p}' "$goldens/$1.golden"; }   # the header lines, kept by update
+events_of() { tail -n +"$(($(header_of "$1" | wc -l) + 1))" "$goldens/$1.golden"; }
 
 play() {  # NAME RECORD [FRAMES_DIR]
   local name=$1 record=$2 frames=${3:-} data
@@ -33,7 +38,7 @@ play() {  # NAME RECORD [FRAMES_DIR]
   local extra=()
   [ -n "$frames" ] && { rm -rf "$frames"; mkdir -p "$frames"; extra=(--record-frames "$frames"); }
   # shellcheck disable=SC2046
-  "$game" --headless --assets "$build/assets" --data "$data" --log "$data/log.txt" --time "$clock" \
+  "$game" --headless --assets "$(assets_of "$name")" --data "$data" --log "$data/log.txt" --time "$clock" \
     $(args_of "$name") --record "$record" "${extra[@]}" || { local s=$?; rm -rf "$data"; return $s; }
   rm -rf "$data"
 }
@@ -47,10 +52,10 @@ case "$mode" in
       [ -n "$args" ] || { echo "golden: $goldens/$name.golden has no '# args:' line" >&2; exit 2; }
       tmp=$(mktemp)
       play "$name" "$tmp" "$build/golden-frames/$name"
-      { echo "# args: $args"; cat "$tmp"; } >"$goldens/$name.golden.tmp"
+      { header_of "$name"; cat "$tmp"; } >"$goldens/$name.golden.tmp"
       mv "$goldens/$name.golden.tmp" "$goldens/$name.golden"
+      echo "golden: $goldens/$name.golden: $(wc -l <"$tmp") events"
       rm -f "$tmp"
-      echo "golden: $goldens/$name.golden: $(($(wc -l <"$goldens/$name.golden") - 1)) events"
     done
     ;;
   check)
@@ -61,13 +66,13 @@ case "$mode" in
       if ! play "$name" "$now"; then
         echo "golden $name: the run failed (status $?)" >&2; status=1; rm -f "$now"; continue
       fi
-      first=$(diff <(tail -n +2 "$goldens/$name.golden") "$now" | sed -n '1p' || true)
+      first=$(diff <(events_of "$name") "$now" | sed -n '1p' || true)
       if [ -z "$first" ]; then
         echo "golden $name: same ($(wc -l <"$now") events)"
       else
-        line=$(cmp <(tail -n +2 "$goldens/$name.golden") "$now" 2>/dev/null | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+        line=$(cmp <(events_of "$name") "$now" 2>/dev/null | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
         line=${line:-1}
-        want=$(tail -n +2 "$goldens/$name.golden" | sed -n "${line}p")
+        want=$(events_of "$name" | sed -n "${line}p")
         got=$(sed -n "${line}p" "$now")
         frame=${want%% *}; [ -n "$frame" ] || frame=${got%% *}
         echo "golden $name: differs first at event $line, frame $frame" >&2
@@ -80,7 +85,7 @@ case "$mode" in
         printf '%s shot %s/%s-now.png\n' "$frame" "$(cd "$out" && pwd)" "$frame" >"$shots/input.txt"
         data=$(mktemp -d)
         # shellcheck disable=SC2046
-        "$game" --headless --assets "$build/assets" --data "$data" --log /dev/null --time "$clock" $(args_of "$name") \
+        "$game" --headless --assets "$(assets_of "$name")" --data "$data" --log /dev/null --time "$clock" $(args_of "$name") \
           --frames "$frame" --input "$shots/input.txt" >/dev/null 2>&1 || true
         rm -rf "$data" "$shots"
         if [ -f "$build/golden-frames/$name/$frame.png" ]; then
@@ -93,5 +98,5 @@ case "$mode" in
     done
     exit $status
     ;;
-  *) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac

@@ -15,7 +15,7 @@ done
 
 packages=(
   build-essential cmake pkg-config ccache git
-  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev lua5.4
   clang libclang-rt-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpng-dev libjpeg62-turbo-dev

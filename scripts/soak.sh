@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The soak: builds the game and plays story 20's soak chapters headless for FRAMES
+# The soak: builds the game and plays the soak chapters (soak/assets/, story 20 of
+# the soak's own resource root BUILD/soak-assets) headless for FRAMES
 # frames (default 1,000,000), driven by the taps of tools/soak/make_input.py, with
 # the resident memory and the longest frame logged every 10,000 frames. Prints the
 # figures (tools/soak/report.py) and exits non-zero when memory grew by 5 % or more
@@ -28,7 +29,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 echo "soak.sh: building the game in $build_dir/" >&2
-if ! cmake --build "$build_dir" --target mirokan mirokan_assets -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
+if ! cmake --build "$build_dir" --target mirokan mirokan_soak_assets -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" \
      >"$build_dir/soak-build.log" 2>&1; then
   tail -n 30 "$build_dir/soak-build.log" >&2
   echo "soak.sh: the build failed; the whole output is in $build_dir/soak-build.log" >&2
@@ -43,7 +44,7 @@ rm -f "$out/log.txt"
 echo "soak.sh: playing $frames frames (log in $out/log.txt)" >&2
 start=$SECONDS
 status=0
-"$build_dir/mirokan" --headless --assets "$build_dir/assets" --scene 20 --chapter 1 --data "$data" \
+"$build_dir/mirokan" --headless --assets "$build_dir/soak-assets" --scene 20 --chapter 1 --data "$data" \
   --input "$out/input.txt" --frames "$frames" --log "$out/log.txt" --log-frames --stats-every "$every" || status=$?
 echo "soak.sh: the run took $((SECONDS - start)) s" >&2
 if [ "$status" -ne 0 ]; then

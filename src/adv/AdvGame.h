@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/DecodedScript.h"
 #include "adv/GamePhase.h"
 #include "adv/InstructionDecoder.h"
 #include "adv/IntStack.h"
@@ -116,6 +117,11 @@ public:
     /// A field of the local date and time (0 year .. 6 second, 7 tenths of a
     /// second since 1970 truncated to 32 bits); -1 for any other selector.
     int getCalendar(int selector) const;
+    /// Whether the loop runs the script's compact form where it covers the code
+    /// (the default) or every instruction from the bytes; the two do the same,
+    /// which the differential tests check.
+    void setDecodedPath(bool on) { decodedPath_ = on; }
+    const adv::DecodedScript& decodedScript() const { return decodedScript_; }
     /// CALL without its smoking check: pushes the return address and jumps.
     void callSystemPtr(int address);
     int* getUFlag() { return userFlags_.data(); }
@@ -274,6 +280,8 @@ private:
     void resetExecution();
     void noteRunning(bool on);  // AdvGameReload.cpp
     int lastSaveTag_ = -1;      // the save point play passed last in this chapter (-1: none yet)
+    /// Builds the compact form of the bytes just loaded (AdvGameInterpreter.cpp).
+    void decodeScript();
     std::string substituteName(std::string_view sjis) const;
     bool has(int bytes) const { return bytes <= static_cast<int>(data_.size()) - pc_; }
     // Unchecked readers for operands the loop has already bounds-checked.
@@ -419,6 +427,8 @@ private:
     int waitCounter_ = 0;
     int waitMode_ = 0;
     adv::DecodedInstruction decoded_;  // reused, so decoding does not allocate per instruction
+    adv::DecodedScript decodedScript_;  // the compact form of data_
+    bool decodedPath_ = true;
 
     // stage: controllers are members; every node pointer below points into the
     // stage layer, is not owned and is set again by each prepare

@@ -87,7 +87,7 @@ void AdvGame::opMenuItem(std::uint8_t opcode) {
     const int items = family.menu == kQuestionMenu ? select3_.getItemCount()
                                                    : (family.menu == kMapMenu ? mapMenu_ : commandMenu_).getItemCount();
     if (condition != 0 && items >= kMaxMenuItems) {
-        if (!menuFull_) MK_LOG("menu: more than %d items; the rest are dropped", kMaxMenuItems);
+        if (!menuFull_) MK_WARN("menu: more than %d items; the rest are dropped", kMaxMenuItems);
         menuFull_ = true;
     } else if (condition != 0) {
         const int target = decoded_.operands[1].value;
@@ -150,7 +150,7 @@ void AdvGame::serveMenuResult(int menu) {
     msg_.clear();
     phase_ = adv::GamePhase::SCRIPT;
     if (!validTarget(result)) {
-        MK_LOG("# script fault: menu result $%08x lies outside \"%s\"; the script ends", static_cast<unsigned>(result),
+        MK_WARN("# script fault: menu result $%08x lies outside \"%s\"; the script ends", static_cast<unsigned>(result),
                scriptName_.c_str());
         stopScript();
         return;

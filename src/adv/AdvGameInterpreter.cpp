@@ -29,6 +29,21 @@ static_assert(adv::kOpcodeTable[op::PUSH].operands == "i" && adv::kOpcodeTable[o
               adv::kOpcodeTable[op::CALENDAR].operands == "b");
 static_assert(adv::hasFixedLayout("f=") && adv::hasFixedLayout("=a") && adv::hasFixedLayout("ub"));
 
+// The instructions that can load a picture or look a file up, after which the
+// loop reads the per-frame counters: text, pictures, sound, menus, and the
+// core ones that open or close an overlay (a CALL of the smoking subroutine, its
+// RET, SET F[201] 0). Flag arithmetic, jumps and waits cannot.
+constexpr std::array<bool, 256> buildTouchesFiles() {
+    std::array<bool, 256> touches{};
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const auto cls = adv::kOpcodeTable[i].cls;
+        touches[i] = cls == adv::OpClass::Presentation || cls == adv::OpClass::Choice;
+    }
+    touches[op::CALL] = touches[op::RET] = touches[op::SET] = true;
+    return touches;
+}
+constexpr std::array<bool, 256> kTouchesFiles = buildTouchesFiles();
+
 }  // namespace
 
 struct AdvGame::Dispatch {
@@ -116,13 +131,28 @@ void AdvGame::script_exec() {
     const auto* files = engine::FileUtils::getInstance();
     const std::uint64_t missesBefore = files->getMissCount();
     while (phase_ == adv::GamePhase::SCRIPT) {
+        // The compact form runs what it covers, and leaves the rest of the
+        // frame's last instructions to the bytes so that the budget ends where
+        // it always did.
+        if (decodedPath_ && budget >= adv::DecodedScript::kMostFused) {
+            const int entry = decodedScript_.entry(pc_);
+            if (entry >= 0) {
+                const auto stop = decodedScript_.run(entry, budget, exprStack_.capacity() - exprStack_.size());
+                if (stop.lastAddress >= 0) {
+                    pc_ = stop.pc;
+                    budget = stop.budget;
+                    opAddress_ = stop.lastAddress;
+                    continue;
+                }
+            }
+        }
         if (budget-- <= 0) {
-            MK_LOG("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
+            MK_WARN("# script: %d instructions without a wait in one frame, paused at $%08x until the next frame",
                    kInstructionBudgetPerFrame, static_cast<unsigned>(pc_));
             return;
         }
         if (pc_ < 0 || pc_ >= size) {
-            MK_LOG("# script fault at $%08x: execution runs past the end of \"%s\" (%d bytes); the script ends",
+            MK_WARN("# script fault at $%08x: execution runs past the end of \"%s\" (%d bytes); the script ends",
                    static_cast<unsigned>(pc_), scriptName_.c_str(), size);
             stopScript();
             return;
@@ -138,30 +168,35 @@ void AdvGame::script_exec() {
             pauseUntilNextFrame_ = false;
             return;
         }
+        if (!kTouchesFiles[opcode]) continue;
         if (textures->getLoadCount() - loadsBefore >= static_cast<std::uint64_t>(kPictureLoadsPerFrame)) {
-            MK_LOG("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
+            MK_WARN("# script: %d pictures loaded without a wait in one frame, paused at $%08x until the next frame",
                    kPictureLoadsPerFrame, static_cast<unsigned>(pc_));
             return;
         }
         if (files->getMissCount() - missesBefore >= static_cast<std::uint64_t>(kMissingFilesPerFrame)) {
-            MK_LOG("# script: %d files not found without a wait in one frame, paused at $%08x until the next frame",
+            MK_WARN("# script: %d files not found without a wait in one frame, paused at $%08x until the next frame",
                    kMissingFilesPerFrame, static_cast<unsigned>(pc_));
             return;
         }
     }
 }
 
+void AdvGame::decodeScript() {
+    decodedScript_.build(data_.data(), data_.size(), userFlags_.data(), systemFlags_.data());
+}
+
 // ---- faults ------------------------------------------------------------------------
 
 void AdvGame::faultPastEnd(std::uint8_t opcode) {
-    MK_LOG("# script fault at $%08x (opcode $%02x): operands run past the end of \"%s\" (%zu bytes); the script ends",
+    MK_WARN("# script fault at $%08x (opcode $%02x): operands run past the end of \"%s\" (%zu bytes); the script ends",
            static_cast<unsigned>(opAddress_), opcode, scriptName_.c_str(), data_.size());
     stopScript();
 }
 
 bool AdvGame::jumpTo(int address, std::uint8_t opcode) {
     if (!validTarget(address)) {
-        MK_LOG("# script fault at $%08x (opcode $%02x): target $%08x lies outside \"%s\" (%zu bytes); the script ends",
+        MK_WARN("# script fault at $%08x (opcode $%02x): target $%08x lies outside \"%s\" (%zu bytes); the script ends",
                static_cast<unsigned>(opAddress_), opcode, static_cast<unsigned>(address), scriptName_.c_str(),
                data_.size());
         stopScript();
@@ -185,7 +220,7 @@ void AdvGame::storeFlag(std::uint8_t opcode, int kind, int index, std::int32_t v
         const bool system = kind == 1;
         const int count = system ? kSystemFlagCount : kUserFlagCount;
         if (index < 0 || index >= count) {
-            MK_LOG("# %s %s%d %d: flag index outside 0..%d, not written ($%08x)", verb, system ? "SF" : "F", index,
+            MK_WARN("# %s %s%d %d: flag index outside 0..%d, not written ($%08x)", verb, system ? "SF" : "F", index,
                    value, count - 1, static_cast<unsigned>(opAddress_));
             return;
         }
@@ -211,7 +246,7 @@ void AdvGame::storeFlag(std::uint8_t opcode, int kind, int index, std::int32_t v
 std::int32_t AdvGame::readFlag(std::uint8_t opcode, bool system, int index) {
     const int count = system ? kSystemFlagCount : kUserFlagCount;
     if (index < 0 || index >= count) {
-        MK_LOG("# script fault at $%08x (opcode $%02x): %s%d is outside 0..%d, read as 0",
+        MK_WARN("# script fault at $%08x (opcode $%02x): %s%d is outside 0..%d, read as 0",
                static_cast<unsigned>(opAddress_), opcode, system ? "SF" : "F", index, count - 1);
         return 0;
     }
@@ -288,4 +323,4 @@ void AdvGame::opEND(std::uint8_t) {
     MK_LOG("# END");
 }
 
-void AdvGame::opUndefined(std::uint8_t opcode) { MK_LOG("# 不明なコード: $%02x", opcode); }
+void AdvGame::opUndefined(std::uint8_t opcode) { MK_WARN("# 不明なコード: $%02x", opcode); }

@@ -27,11 +27,12 @@ AdvGame::~AdvGame() {
 
 const unsigned char* AdvGame::loadScriptData() {
     data_ = {};  // the old buffer goes before the new file is read
+    decodedScript_.clear();
     char name[kMaxScriptNameBytes];
     int written = std::snprintf(name, sizeof name, "Assets/c%03d/scripts/%d.bin", MoGlobalData::getStoryNo(),
                                 MoGlobalData::getScriptIndex());
     if (written < 0 || static_cast<std::size_t>(written) >= sizeof name) {
-        MK_LOG("# script: the script name for story %d, chapter %d is too long; no script",
+        MK_WARN("# script: the script name for story %d, chapter %d is too long; no script",
                MoGlobalData::getStoryNo(), MoGlobalData::getScriptIndex());
         return loadScriptBytes({}, "");
     }
@@ -40,11 +41,12 @@ const unsigned char* AdvGame::loadScriptData() {
     std::vector<unsigned char> bytes;
     if (!path.empty()) bytes = files->getDataFromFile(path);
     if (bytes.empty()) {
-        MK_LOG("# script: cannot read \"%s\"; the script ends", name);
+        MK_WARN("# script: cannot read \"%s\"; the script ends", name);
         scriptName_ = name;
         data_ = {};
         saveTagCount_ = 0;
         saveTagTableOffset_ = 0;
+        decodeScript();
         return nullptr;
     }
     return loadScriptBytes(std::move(bytes), name);
@@ -55,14 +57,15 @@ const unsigned char* AdvGame::loadScriptBytes(std::vector<unsigned char> bytes, 
     data_ = std::move(bytes);
     // Offsets are ints in the file format; a larger buffer could not be addressed.
     if (data_.size() > static_cast<std::size_t>(INT32_MAX)) {
-        MK_LOG("# script: \"%s\" is too large (%zu bytes); the script ends", scriptName_.c_str(), data_.size());
+        MK_WARN("# script: \"%s\" is too large (%zu bytes); the script ends", scriptName_.c_str(), data_.size());
         data_ = {};
     }
     if (data_.empty()) {
-        MK_LOG("# script: \"%s\" is empty; the script ends", scriptName_.c_str());
+        MK_WARN("# script: \"%s\" is empty; the script ends", scriptName_.c_str());
     }
     saveTagCount_ = data_.size() >= 4 ? le32(data_, 0) : 0;
     saveTagTableOffset_ = data_.size() >= 8 ? static_cast<std::int32_t>(le32(data_, 4)) : 0;
+    decodeScript();
     return data_.empty() ? nullptr : data_.data();
 }
 
@@ -71,7 +74,7 @@ int AdvGame::getAddressBySaveTag(int tag) const {
     for (unsigned i = 0; i < saveTagCount_; ++i) {
         std::int64_t at = static_cast<std::int64_t>(saveTagTableOffset_) + 5 * static_cast<std::int64_t>(i);
         if (at < 0 || at + 5 > static_cast<std::int64_t>(size)) {
-            MK_LOG("# script: save-tag table of \"%s\" (%u entries at $%08x) runs outside the file; searched %u",
+            MK_WARN("# script: save-tag table of \"%s\" (%u entries at $%08x) runs outside the file; searched %u",
                    scriptName_.c_str(), saveTagCount_, static_cast<unsigned>(saveTagTableOffset_), i);
             return 0;
         }

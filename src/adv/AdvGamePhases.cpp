@@ -165,7 +165,7 @@ void AdvGame::wait_exec() {
     default:
         // No such mode: the counter alone ends it, so no wait lasts for ever.
         if (!waitModeWarned_) {
-            MK_LOG("# WAIT mode %d is not 0..3; it waits like mode 0", waitMode_);
+            MK_WARN("# WAIT mode %d is not 0..3; it waits like mode 0", waitMode_);
             waitModeWarned_ = true;
         }
         ended = --waitCounter_ <= 0;

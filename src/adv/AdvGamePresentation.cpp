@@ -163,7 +163,7 @@ void AdvGame::opDRC(std::uint8_t opcode) {
     const int position = decoded_.operands[1].value;
     const int effect = decoded_.operands[2].value;
     if (position < 0 || position >= kCharacterSlots) {
-        MK_LOG("# DRC %d %d %d: position outside 0..2, ignored ($%08x)", number, position, effect,
+        MK_WARN("# DRC %d %d %d: position outside 0..2, ignored ($%08x)", number, position, effect,
                static_cast<unsigned>(opAddress_));
         return;
     }
@@ -177,7 +177,7 @@ void AdvGame::opERC(std::uint8_t opcode) {
     const int position = decoded_.operands[0].value;
     const int effect = decoded_.operands[1].value;
     if (position >= kCharacterSlots) {
-        MK_LOG("# ERC %d %d: position outside 0..2, ignored ($%08x)", position, effect,
+        MK_WARN("# ERC %d %d: position outside 0..2, ignored ($%08x)", position, effect,
                static_cast<unsigned>(opAddress_));
         return;
     }
@@ -205,7 +205,7 @@ void AdvGame::opANIM(std::uint8_t opcode) {
     else
         MK_LOG("# ANIM OFF %d %d", number, slot);
     if (slot < 0 || slot >= kSlots) {
-        MK_LOG("# ANIM: slot %d is not 0..2; nothing shown ($%08x)", slot, static_cast<unsigned>(opAddress_));
+        MK_WARN("# ANIM: slot %d is not 0..2; nothing shown ($%08x)", slot, static_cast<unsigned>(opAddress_));
         return;
     }
     AnimCtrl& anim = anim_[static_cast<std::size_t>(slot)];
@@ -225,7 +225,7 @@ void AdvGame::opEXP(std::uint8_t opcode) {
     const int expression = decoded_.operands[0].value;
     const int position = decoded_.operands[1].value;
     if (position < 0 || position >= kCharacterSlots) {
-        MK_LOG("# EXP %d %d: position outside 0..2, ignored ($%08x)", expression, position,
+        MK_WARN("# EXP %d %d: position outside 0..2, ignored ($%08x)", expression, position,
                static_cast<unsigned>(opAddress_));
         return;
     }
@@ -401,7 +401,7 @@ void AdvGame::opSAVETAG(std::uint8_t opcode) {
     if (tag != kSmokeTag && savedThisFrame_) {
         // One snapshot write a frame: a second save point waits for the next
         // frame, so a loop through a save point cannot freeze the game on the disk.
-        MK_LOG("# script: a second save point in one frame at $%08x, paused until the next frame",
+        MK_WARN("# script: a second save point in one frame at $%08x, paused until the next frame",
                static_cast<unsigned>(opAddress_));
         pc_ = opAddress_;
         pauseUntilNextFrame_ = true;

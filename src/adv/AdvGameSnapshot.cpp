@@ -39,7 +39,7 @@ std::optional<std::vector<unsigned char>> readFile(const std::string& path) {
 /// saying what is wrong and what follows.
 void refuseDamaged(const std::string& path, const adv::SnapshotError& error, const char* consequence) {
     const std::string aside = engine::FileUtils::getInstance()->moveAside(path);
-    MK_LOG("snapshot: %s is damaged at byte %zu (%s); %s; %s", path.c_str(), error.offset, error.what.c_str(),
+    MK_WARN("snapshot: %s is damaged at byte %zu (%s); %s; %s", path.c_str(), error.offset, error.what.c_str(),
            aside.empty() ? "it stays where it is" : ("kept as " + aside).c_str(), consequence);
 }
 
@@ -127,19 +127,19 @@ void AdvGame::makeSnapshot(int tag) {
     std::error_code folderError;
     if (madeFolder) std::filesystem::create_directories(folder, folderError);
     if (folderError) {
-        MK_LOG("snapshot: cannot write %s at save tag %d (the folder %s cannot be made: %s); nothing is saved",
+        MK_WARN("snapshot: cannot write %s at save tag %d (the folder %s cannot be made: %s); nothing is saved",
                path.c_str(), tag, folder.c_str(), folderError.message().c_str());
         return;
     }
     const bool previous = files->isFileExist(path);
     std::string failure;
     if (!files->writeFileAtomically(path, bytes, &failure)) {
-        MK_LOG("snapshot: cannot write %s at save tag %d (%s); %s", path.c_str(), tag, failure.c_str(),
+        MK_WARN("snapshot: cannot write %s at save tag %d (%s); %s", path.c_str(), tag, failure.c_str(),
                previous ? "the previous snapshot is kept" : "nothing is saved");
         return;
     }
     if (madeFolder)
-        MK_LOG("snapshot: made the folder %s again, which had gone, and saved %s at save tag %d", folder.c_str(),
+        MK_WARN("snapshot: made the folder %s again, which had gone, and saved %s at save tag %d", folder.c_str(),
                path.c_str(), tag);
 }
 
@@ -156,13 +156,13 @@ bool AdvGame::loadSnapshot() {
         return false;
     }
     if (s->storyNo != MoGlobalData::getStoryNo()) {
-        MK_LOG("snapshot: %s belongs to story %d, not %d; %s", path.c_str(), s->storyNo, MoGlobalData::getStoryNo(),
+        MK_WARN("snapshot: %s belongs to story %d, not %d; %s", path.c_str(), s->storyNo, MoGlobalData::getStoryNo(),
                kFresh);
         return false;
     }
     const int address = getAddressBySaveTag(s->tag);
     if (!validTarget(address)) {
-        MK_LOG("snapshot: save tag %d is not in \"%s\"; %s", s->tag, scriptName_.c_str(), kFresh);
+        MK_WARN("snapshot: save tag %d is not in \"%s\"; %s", s->tag, scriptName_.c_str(), kFresh);
         return false;
     }
     pc_ = address;
@@ -195,10 +195,10 @@ bool AdvGame::takeChapterWord(bool firstStart, bool continuing) {
         return true;
     }
     if (found.kind == HeaderFound::OtherStory)
-        MK_LOG("snapshot: %s holds story %d; story %d has no snapshot to continue; chapter %d starts from its beginning",
+        MK_WARN("snapshot: %s holds story %d; story %d has no snapshot to continue; chapter %d starts from its beginning",
                path.c_str(), found.storyNo, MoGlobalData::getStoryNo(), MoGlobalData::getScriptIndex());
     else if (found.kind == HeaderFound::None)
-        MK_LOG("snapshot: story %d has no snapshot to continue (no %s); chapter %d starts from its beginning",
+        MK_WARN("snapshot: story %d has no snapshot to continue (no %s); chapter %d starts from its beginning",
                MoGlobalData::getStoryNo(), path.c_str(), MoGlobalData::getScriptIndex());
     return false;
 }
@@ -218,7 +218,7 @@ int AdvGame::updateSnapshot() {
             static_cast<unsigned char>(patched >> (8 * i));
     std::string failure;
     if (!engine::FileUtils::getInstance()->writeFileAtomically(path, *bytes, &failure)) {
-        MK_LOG("snapshot: cannot patch the cleared chapter of %s (%s); the file is kept as it was", path.c_str(),
+        MK_WARN("snapshot: cannot patch the cleared chapter of %s (%s); the file is kept as it was", path.c_str(),
                failure.c_str());
         return static_cast<int>(word);
     }

@@ -104,7 +104,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
     layoutRoot_ = engine::LayoutReader::createNode(kLayoutFile);
     if (!layoutRoot_) {
         // Play goes on without the frame and buttons rather than stopping.
-        MK_LOG("AdvGame: %s could not be loaded; the stage has no message frame or buttons", kLayoutFile);
+        MK_WARN("AdvGame: %s could not be loaded; the stage has no message frame or buttons", kLayoutFile);
         layoutRoot_ = engine::Node::create();
     }
     layer->addChild(layoutRoot_, kLayoutZ);
@@ -212,7 +212,7 @@ void AdvGame::openSettings() {
     pushGamePhase(GamePhase::SYSMENU);
     ConfigLayer* panel = ConfigLayer::create();
     if (!panel || !stageLayer_) {
-        MK_LOG("AdvGame: the settings panel could not be made");
+        MK_WARN("AdvGame: the settings panel could not be made");
         popGamePhase();
         return;
     }

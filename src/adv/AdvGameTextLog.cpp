@@ -27,7 +27,7 @@ const std::string& AdvGame::getLogLine(int entry, int line) const {
 void AdvGame::storeTextLogLine(int line, const std::string& sjis, bool pending) {
     logPending_ = pending;
     if (line < 0 || line >= kLogLines) {
-        MK_LOG("# text log: line %d of a page is past the entry's %d lines; not kept", line, kLogLines);
+        MK_WARN("# text log: line %d of a page is past the entry's %d lines; not kept", line, kLogLines);
         return;
     }
     textLog_[static_cast<std::size_t>(logEntryIndex(logCount_) * kLogLines + line)] = sjis;

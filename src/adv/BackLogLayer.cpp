@@ -110,11 +110,11 @@ bool BackLogLayer::isNamePlate(const std::string& line) {
 
 void BackLogLayer::show(AdvGame* g) {
     if (isActive()) {
-        MK_LOG("FATAL ERROR STATUS");
+        MK_WARN("FATAL ERROR STATUS");
         return;
     }
     if (!g) {
-        MK_LOG("BackLogLayer: no game to show the log of; not opened");
+        MK_WARN("BackLogLayer: no game to show the log of; not opened");
         return;
     }
     touchListener->setEnabled(true);

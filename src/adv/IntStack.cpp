@@ -7,21 +7,14 @@
 IntStack::IntStack(int capacity, const char* name)
     : storage_(new int[static_cast<std::size_t>(std::max(capacity, 0))]()), capacity_(std::max(capacity, 0)), name_(name) {}
 
-int IntStack::push(int value) {
-    if (count_ >= capacity_) {
-        MK_LOG("# script fault: %s stack full (%d entries), %d dropped", name_, capacity_, value);
-        return value;
-    }
-    storage_[static_cast<std::size_t>(count_++)] = value;
+int IntStack::full(int value) const {
+    MK_WARN("# script fault: %s stack full (%d entries), %d dropped", name_, capacity_, value);
     return value;
 }
 
-int IntStack::pop() {
-    if (count_ <= 0) {
-        MK_LOG("# script fault: %s stack empty, pop gives 0", name_);
-        return 0;
-    }
-    return storage_[static_cast<std::size_t>(--count_)];
+int IntStack::empty() const {
+    MK_WARN("# script fault: %s stack empty, pop gives 0", name_);
+    return 0;
 }
 
 int IntStack::dump(int* destination) const {

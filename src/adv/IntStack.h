@@ -10,9 +10,16 @@ public:
     /// `name` appears in the log lines ("call", "expression", "phase").
     explicit IntStack(int capacity, const char* name = "int");
 
-    int push(int value);
+    int push(int value) {
+        if (count_ >= capacity_) return full(value);
+        storage_[static_cast<std::size_t>(count_++)] = value;
+        return value;
+    }
     void push(bool value) { push(value ? 1 : 0); }
-    int pop();
+    int pop() {
+        if (count_ <= 0) return empty();
+        return storage_[static_cast<std::size_t>(--count_)];
+    }
     void reset() { count_ = 0; }
 
     /// Copies the live entries, bottom first, into destination (which holds
@@ -25,6 +32,10 @@ public:
     int capacity() const { return capacity_; }
 
 private:
+    // The faults, out of the way of the interpreter's every push and pop.
+    int full(int value) const;
+    int empty() const;
+
     std::unique_ptr<int[]> storage_;
     int capacity_;
     int count_ = 0;

@@ -82,7 +82,7 @@ void Autopilot::pause(int least, int most) { wait_ = least + below(most - least 
 std::optional<int> Autopilot::beforeFrame(std::uint64_t frame) {
     const PlayState before = play_;
     if (!observe(frame)) {
-        MK_LOG("autopilot: stuck for %llu frames at frame %llu: %s", static_cast<unsigned long long>(kStuckFrames),
+        MK_WARN("autopilot: stuck for %llu frames at frame %llu: %s", static_cast<unsigned long long>(kStuckFrames),
                static_cast<unsigned long long>(frame), whereItStands().c_str());
         std::fprintf(stderr, "mirokan: autopilot stuck at frame %llu: %s\n", static_cast<unsigned long long>(frame),
                      whereItStands().c_str());

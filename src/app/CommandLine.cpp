@@ -65,7 +65,7 @@ constexpr std::array<OptionSpec, 24> kOptions = {{
          o.frames = *n;
          return "";
      }},
-    {"--log", Value::Required, "FILE", "write the diagnostic log to FILE, replacing what it held ('-' for standard output; default: stderr)",
+    {"--log", Value::Required, "FILE", "write the whole diagnostic log, every script instruction included, to FILE, replacing what it held ('-' for standard output; without it only warnings and errors go to stderr)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.log = v;
          return "";

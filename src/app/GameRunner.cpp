@@ -97,10 +97,14 @@ std::string GameRunner::defaultAssetsFolder() {
 
 std::string GameRunner::configure() {
     const Options& o = options_;
+    // Without --log a player's game writes its warnings and errors only: the
+    // trace of every instruction is for whoever asks for it.
     if (o.log == "-") {
         engine::Log::toStdout();
     } else if (!o.log.empty()) {
         if (!engine::Log::toFile(o.log)) return "--log: cannot open '" + o.log + "' for writing";
+    } else {
+        engine::Log::warningsToStderr();
     }
     engine::Log::setFramePrefix(o.logFrames);
 
@@ -137,11 +141,13 @@ int GameRunner::run() {
         return 0;
     }
     if (std::string problem = configure(); !problem.empty()) {
+        engine::Log::flush();  // what led to it comes before the verdict
         std::fputs(CommandLine::errorText(problem).c_str(), stderr);
         return CommandLine::kUsageExitCode;
     }
     std::unique_ptr<engine::Platform> platform = engine::Platform::create(options_.headless);
     if (!platform) {
+        engine::Log::flush();
         std::fprintf(stderr, "mirokan: SDL cannot render, not even off-screen\n");
         return 1;
     }
@@ -232,5 +238,5 @@ void GameRunner::applyStartOptions(const Options& options) {
 void GameRunner::shutdown() {
     engine::Director::getInstance()->purge();
     engine::AudioEngine::end();
-    engine::Log::toStderr();
+    engine::Log::warningsToStderr();
 }

@@ -39,7 +39,7 @@ engine::Scene* MoAppUtil::createSceneForPhase(int phase) {
     const SceneTableRow* row = rowFor(phase);
     const SceneMaker make = row ? row->make : registered.other;
     if (!make) {
-        MK_LOG("changeScene: no scene is registered for phase %d", phase);
+        MK_WARN("changeScene: no scene is registered for phase %d", phase);
         return nullptr;
     }
     return make();
@@ -47,7 +47,7 @@ engine::Scene* MoAppUtil::createSceneForPhase(int phase) {
 
 engine::Scene* MoAppUtil::createFirstScene() {
     if (!registered.first) {
-        MK_LOG("start-up: no first scene is registered");
+        MK_WARN("start-up: no first scene is registered");
         return nullptr;
     }
     return registered.first();

@@ -23,7 +23,7 @@ NetworkTime& networkTime() {
 void MoCommonUtil::setCurrentNetworkTime(const std::string& text) {
     auto seconds = engine::Clock::parseLocal(text);
     if (!seconds) {
-        MK_LOG("network time: \"%s\" is not a time; kept the previous one", text.c_str());
+        MK_WARN("network time: \"%s\" is not a time; kept the previous one", text.c_str());
         return;
     }
     auto& t = networkTime();

@@ -24,7 +24,7 @@ constexpr bool isByteRange(MoSettings::Id id) { return id == MoSettings::TEXT_WI
 
 bool typeIs(MoSettings::Id id, MoSettings::Type type) {
     if (MoSettings::key(id).type == type) return true;
-    MK_LOG("settings: \"%s\" used with the wrong type", std::string(MoSettings::key(id).name).c_str());
+    MK_WARN("settings: \"%s\" used with the wrong type", std::string(MoSettings::key(id).name).c_str());
     return false;
 }
 

@@ -77,7 +77,7 @@ bool PlayRecord::write() const {
     std::string text;
     for (const std::string& line : lines_) text += line + "\n";
     if (engine::FileUtils::getInstance()->writeFileAtomically(path_, text)) return true;
-    MK_LOG("--record: cannot write \"%s\"", path_.c_str());
+    MK_WARN("--record: cannot write \"%s\"", path_.c_str());
     return false;
 }
 

@@ -206,7 +206,7 @@ StoryDataInstaller::Outcome StoryDataInstaller::run(std::atomic<int>* progress,
 }
 
 void StoryDataInstaller::finish(const Outcome& outcome) {
-    for (const std::string& line : outcome.logLines) MK_LOG("%s", line.c_str());
+    for (const std::string& line : outcome.logLines) MK_WARN("%s", line.c_str());
     MK_LOG("story data: %d files installed, %d intact, %s check, %.1f ms", outcome.written, outcome.kept,
            outcome.quickCheck ? "quick" : "full", outcome.milliseconds);
     if (!outcome.complete || outcome.version == 0) return;

@@ -34,13 +34,13 @@ bool keepAside(const std::string& path) {
         if (std::filesystem::exists(backup, ec)) continue;
         std::filesystem::rename(path, backup, ec);
         if (!ec) {
-            MK_LOG("device id: damaged file %s kept as %s", path.c_str(), backup.c_str());
+            MK_WARN("device id: damaged file %s kept as %s", path.c_str(), backup.c_str());
             return true;
         }
-        MK_LOG("device id: cannot move damaged %s aside: %s", path.c_str(), ec.message().c_str());
+        MK_WARN("device id: cannot move damaged %s aside: %s", path.c_str(), ec.message().c_str());
         return false;
     }
-    MK_LOG("device id: no free backup name for damaged %s", path.c_str());
+    MK_WARN("device id: no free backup name for damaged %s", path.c_str());
     return false;
 }
 
@@ -53,7 +53,7 @@ std::string readOrMake() {
         std::string text(bytes.begin(), bytes.end());
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (DeviceId::isWellFormed(text)) return text;
-        MK_LOG("device id: %s is damaged (%zu bytes); making a new id", path.c_str(),
+        MK_WARN("device id: %s is damaged (%zu bytes); making a new id", path.c_str(),
                bytes.size());
         // Never written over: when it cannot be moved aside, the new id lives in memory only.
         mayWrite = keepAside(path);
@@ -61,7 +61,7 @@ std::string readOrMake() {
     std::string id = DeviceId::generate();
     if (id.empty()) return id;
     if (mayWrite && !files->writeFileAtomically(path, id + "\n")) {
-        MK_LOG("device id: cannot write %s; the id lasts until exit", path.c_str());
+        MK_WARN("device id: cannot write %s; the id lasts until exit", path.c_str());
     }
     return id;
 }
@@ -98,7 +98,7 @@ std::string DeviceId::generate() {
     const bool ok = source && std::fread(bytes.data(), 1, bytes.size(), source) == bytes.size();
     if (source) std::fclose(source);
     if (!ok) {
-        MK_LOG("device id: cannot read %s", kRandomSource);
+        MK_WARN("device id: cannot read %s", kRandomSource);
         return {};
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4

@@ -50,7 +50,7 @@ std::optional<int> showWithSdl(const std::string& title, const std::string& mess
                                      message.c_str(), count, buttons.data(), nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-        MK_LOG("message box: cannot be shown: %s", SDL_GetError());
+        MK_WARN("message box: cannot be shown: %s", SDL_GetError());
         return std::nullopt;
     }
     // Closed without a button (window manager): the close value.
@@ -123,7 +123,7 @@ void MoNativeBridge::messageBox(MessageBoxCallback callback, const std::string& 
 
 void MoNativeBridge::copyText(const std::string& text) {
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) == 0) return;
-    MK_LOG("clipboard: not reachable (%s); text kept in memory: %s",
+    MK_WARN("clipboard: not reachable (%s); text kept in memory: %s",
            SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetError() : "no video", text.c_str());
     DesktopBridge::state().clipboardFallback = text;
 }

@@ -134,8 +134,12 @@ void MoAdvScene::endChapter() {
         MoGlobalData::setMaxClearedChapterNo(std::max(MoGlobalData::getMaxClearedChapterNo(), chapter));
         AdvGame::updateSnapshot();
     } else {
-        MK_LOG("chapter %d of story %d ended without reaching END; it is not recorded as cleared", chapter,
-               MoGlobalData::getStoryNo());
+        // A chapter that is missing or damaged cannot be played on: back to the title, the
+        // snapshot left as it was.
+        MK_WARN("chapter %d of story %d ended without reaching END; it is not recorded as cleared, back to the title",
+                chapter, MoGlobalData::getStoryNo());
+        MoAppUtil::changeScene(PHASE_TITLE, 0.5f, engine::Color3B{0, 0, 0});
+        return;
     }
     if (chapter > 3) {
         MoAppUtil::changeScene(PHASE_TITLE, 0.5f, engine::Color3B{0, 0, 0});

@@ -90,7 +90,7 @@ bool MoStoryTitleScene::init() {
     for (int i = 1; i <= kChapters; ++i) {
         engine::ui::Widget* chapter = chapterButton(i);
         if (!chapter) {
-            if (layout_) MK_LOG("story title: no button \"btn_chapter%d\" in \"%s\"", i, kLayout);
+            if (layout_) MK_WARN("story title: no button \"btn_chapter%d\" in \"%s\"", i, kLayout);
             continue;
         }
         chapter->addTouchEventListener([this, i](engine::Ref*, TouchEventType type) {

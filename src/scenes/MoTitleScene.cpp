@@ -116,7 +116,7 @@ bool MoTitleScene::init() {
 
 void MoTitleScene::missingChild(const char* name) const {
     // A missing layout was logged once by its reader; its children are not logged again.
-    if (layoutLoaded_) MK_LOG("title: no button \"%s\" in \"%s\"", name, kLayout);
+    if (layoutLoaded_) MK_WARN("title: no button \"%s\" in \"%s\"", name, kLayout);
 }
 
 void MoTitleScene::setUpContinue() {

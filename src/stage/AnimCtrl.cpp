@@ -68,7 +68,7 @@ void AnimCtrl::start(int n, bool loop) {
     const AnimKind& kind = kindOf(n);
     const std::string path = pathFor(n);
     if (!engine::FileUtils::getInstance()->isFileExist(path)) {
-        MK_LOG("animation: \"%s\" not found; skipped", path.c_str());
+        MK_WARN("animation: \"%s\" not found; skipped", path.c_str());
         state = IDLE;  // nothing on screen to wait for
         return;
     }
@@ -76,7 +76,7 @@ void AnimCtrl::start(int n, bool loop) {
     if (kind.still) {
         auto* sprite = engine::Sprite::create(path);
         if (!sprite) {  // unreadable: the texture cache has said why
-            MK_LOG("animation: %d skipped", n);
+            MK_WARN("animation: %d skipped", n);
             state = IDLE;
             return;
         }
@@ -90,7 +90,7 @@ void AnimCtrl::start(int n, bool loop) {
     } else {
         node = engine::LayoutReader::createNode(path);
         if (!node) {  // refused: the reader has said why
-            MK_LOG("animation: %d skipped", n);
+            MK_WARN("animation: %d skipped", n);
             state = IDLE;
             return;
         }

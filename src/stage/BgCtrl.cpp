@@ -88,7 +88,7 @@ void BgCtrl::setImage(int no, int newEffect, int x, int y) {
         pendingY = y;
         // Nothing fetches missing pictures: the transition runs its frames and ends without
         // one, so that a script waiting for graphics goes on.
-        MK_LOG("BgCtrl: background %d not found: \"%s\" nor \"%s\"", no, getBgFileName(no, "jpg").c_str(),
+        MK_WARN("BgCtrl: background %d not found: \"%s\" nor \"%s\"", no, getBgFileName(no, "jpg").c_str(),
                file.c_str());
         return;
     }
@@ -261,13 +261,13 @@ void BgCtrl::startLoad() { state = STATE_LOADING; }
 
 void BgCtrl::finishLoad() {
     if (state != STATE_LOADING) {
-        MK_LOG("BgCtrl: finishLoad without a background waiting for its file (state %d)", state);
+        MK_WARN("BgCtrl: finishLoad without a background waiting for its file (state %d)", state);
         return;
     }
     state = STATE_SHOWING;
     const std::string file = platform::MoNativeBridge::getCachePath() + getBgFileName(curNo, "png");
     if (!engine::FileUtils::getInstance()->isFileExist(file)) {
-        MK_LOG("BgCtrl: background %d not found in the cache folder: \"%s\"", curNo, file.c_str());
+        MK_WARN("BgCtrl: background %d not found in the cache folder: \"%s\"", curNo, file.c_str());
         return;
     }
     showPicture(file, pendingX, pendingY);

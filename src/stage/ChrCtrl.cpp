@@ -57,7 +57,7 @@ float ChrCtrl::getDispPos() const {
 
 engine::Sprite* ChrCtrl::createPicture(const std::string& file, const char* what, int no) const {
     if (engine::FileUtils::getInstance()->fullPathForFilename(file).empty()) {
-        MK_LOG("ChrCtrl: %s picture %d at position %d not found: \"%s\"", what, no, position, file.c_str());
+        MK_WARN("ChrCtrl: %s picture %d at position %d not found: \"%s\"", what, no, position, file.c_str());
         return nullptr;
     }
     engine::Sprite* picture = engine::Sprite::create(file);  // logs a picture it cannot decode
@@ -129,7 +129,7 @@ void ChrCtrl::setExpression(int no) {
         if (bodyNo != 0)
             bodySprite = createPicture(getChFileName(bodyNo), "body", bodyNo);
         else
-            MK_LOG("ChrCtrl: expression %d at position %d without a body; only the expression is drawn", no,
+            MK_WARN("ChrCtrl: expression %d at position %d without a body; only the expression is drawn", no,
                    position);
     }
     compose(existed);

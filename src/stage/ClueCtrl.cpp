@@ -52,7 +52,7 @@ void ClueCtrl::start(int n) {
     number = n;
     panel = engine::LayoutReader::createNode(kLayout);
     if (!panel) {  // the reader has said why
-        MK_LOG("clue: no panel for clue %d", n);
+        MK_WARN("clue: no panel for clue %d", n);
         return;
     }
     layer->addChild(panel, zOrder);

@@ -49,12 +49,12 @@ void CutIn::start(int n) {
     number = std::max(n, 0);
     const std::string path = pathFor(number);
     if (!engine::FileUtils::getInstance()->isFileExist(path)) {
-        MK_LOG("cut-in: picture \"%s\" not found; skipped", path.c_str());
+        MK_WARN("cut-in: picture \"%s\" not found; skipped", path.c_str());
         return;
     }
     sprite = engine::Sprite::create(path);
     if (!sprite) {  // unreadable: the texture cache has said why
-        MK_LOG("cut-in: %d skipped", number);
+        MK_WARN("cut-in: %d skipped", number);
         return;
     }
     auto* director = engine::Director::getInstance();

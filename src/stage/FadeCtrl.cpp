@@ -64,7 +64,7 @@ void FadeCtrl::wo(int index, int value, int frames) { fade(WO, index, value, fra
 
 void FadeCtrl::place(int index) {
     if (index < 0 || index >= kZIndexCount) {
-        MK_LOG("fade: z index %d is outside 0-3; using 0", index);
+        MK_WARN("fade: z index %d is outside 0-3; using 0", index);
         index = 0;
     }
     // A fade started over a running one replaces it: two fade actions on the

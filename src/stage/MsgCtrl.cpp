@@ -75,7 +75,7 @@ void MsgCtrl::prepare(int* flags, int columns, int rows, int x, int y, int z, en
     zOrder_ = z;
     parent_ = parent;
     reducedScale_ = reducedScale;
-    if (!parent) MK_LOG("MsgCtrl: prepared without a parent node; no text will show");
+    if (!parent) MK_WARN("MsgCtrl: prepared without a parent node; no text will show");
     // Labels of an earlier prepare are left alone: they belong to their parent,
     // which may already have let them go.
     for (int l = 0; l < kMaxLines; ++l) {
@@ -105,7 +105,7 @@ void MsgCtrl::setSpeed(int speed) { speed_ = std::clamp(speed, 0, 255); }
 
 int MsgCtrl::parseString(int line, const std::string& text) {
     if (line < 0 || line >= kMaxLines) {
-        MK_LOG("MsgCtrl: line %d is outside the page's %d lines; not stored", line, kMaxLines);
+        MK_WARN("MsgCtrl: line %d is outside the page's %d lines; not stored", line, kMaxLines);
         return 0;
     }
     const auto l = static_cast<std::size_t>(line);
@@ -141,7 +141,7 @@ int MsgCtrl::parseString(int line, const std::string& text) {
     };
     auto flagValue = [&](int n) {
         if (!flags_ || n >= kFlagCount) {
-            MK_LOG("MsgCtrl: flag %d is not a user flag (0..%d); shown as 0", n, kFlagCount - 1);
+            MK_WARN("MsgCtrl: flag %d is not a user flag (0..%d); shown as 0", n, kFlagCount - 1);
             return 0;
         }
         return flags_[n];
@@ -191,10 +191,10 @@ int MsgCtrl::parseString(int line, const std::string& text) {
     }
     // Lines are counted from 1 here, as an author counts them on the page.
     if (dropped > 0 && registOffset_ >= 0)
-        MK_LOG("MsgCtrl: line %d of the page (the text at script offset $%08x) holds more than %d bytes; %d bytes dropped",
+        MK_WARN("MsgCtrl: line %d of the page (the text at script offset $%08x) holds more than %d bytes; %d bytes dropped",
                line + 1, static_cast<unsigned>(registOffset_), kMaxBytes, dropped);
     else if (dropped > 0)
-        MK_LOG("MsgCtrl: line %d of the page holds more than %d bytes; %d bytes dropped", line + 1, kMaxBytes, dropped);
+        MK_WARN("MsgCtrl: line %d of the page holds more than %d bytes; %d bytes dropped", line + 1, kMaxBytes, dropped);
     return pos;
 }
 
@@ -209,10 +209,10 @@ void MsgCtrl::regist(const std::string& text, int scriptOffset) {
     const int n = lineCount_;
     if (n >= kMaxLines) {
         if (scriptOffset >= 0)
-            MK_LOG("MsgCtrl: the page already holds %d lines; the line at script offset $%08x is dropped", kMaxLines,
+            MK_WARN("MsgCtrl: the page already holds %d lines; the line at script offset $%08x is dropped", kMaxLines,
                    static_cast<unsigned>(scriptOffset));
         else
-            MK_LOG("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
+            MK_WARN("MsgCtrl: the page already holds %d lines; a further line is dropped", kMaxLines);
         return;
     }
     registOffset_ = scriptOffset;
@@ -342,7 +342,7 @@ void MsgCtrl::setParent(engine::Node* parent) {
 
 void MsgCtrl::setColor(int index, engine::Color4B colour) {
     if (index < 0 || index >= kPaletteSize) {
-        MK_LOG("MsgCtrl: colour %d is outside the palette (0..%d); ignored", index, kPaletteSize - 1);
+        MK_WARN("MsgCtrl: colour %d is outside the palette (0..%d); ignored", index, kPaletteSize - 1);
         return;
     }
     palette_[static_cast<std::size_t>(index)] = colour;

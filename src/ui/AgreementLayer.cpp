@@ -147,7 +147,7 @@ void AgreementLayer::change(const std::string& next) {
                 if (view)
                     MoAppUtil::setTextScrollView(view, kTermsText, false);
                 else
-                    MK_LOG("agreement: no scroll view \"scroll_view\" in \"%s\"", kScrollLayout);
+                    MK_WARN("agreement: no scroll view \"scroll_view\" in \"%s\"", kScrollLayout);
             }
         } else if (shown == kInquiryPage) {
             buildForm();
@@ -181,7 +181,7 @@ void AgreementLayer::buildForm() {
         const FieldRow& row = kFields[k];
         engine::Node* placeholder = layout->findChildByName(row.placeholder);
         if (!placeholder) {
-            MK_LOG("agreement: no placeholder \"%s\" on the inquiry page", row.placeholder);
+            MK_WARN("agreement: no placeholder \"%s\" on the inquiry page", row.placeholder);
             continue;
         }
         placeholder->setVisible(false);

@@ -111,7 +111,7 @@ void Select1::preload() const {
 void Select1::setCaption(int index, const std::string& text) {
     if (index < 0 || index >= kCaptionCount) {
         if (!captionOverflowLogged)
-            MK_LOG("Select1: caption line %d not shown (the menu shows %d lines)", index, kCaptionCount);
+            MK_WARN("Select1: caption line %d not shown (the menu shows %d lines)", index, kCaptionCount);
         captionOverflowLogged = true;
         return;
     }
@@ -169,7 +169,7 @@ void Select1::removeShown() {
 }
 
 void Select1::closeAtOnce(const char* why) {
-    MK_LOG("Select1: %s: the menu closes at once", why);
+    MK_WARN("Select1: %s: the menu closes at once", why);
     removeShown();
     removeCaptionLabels();
     for (std::string& caption : captions) caption.clear();
@@ -263,7 +263,7 @@ void Select1::start() {
             [this](engine::Ref* sender, engine::ui::TouchEventType t) { onBackTouch(sender, t); });
         backButton->setLocalZOrder(2);
     } else {
-        MK_LOG("Select1: \"bt_return\" is missing from %s", kLayoutFile);
+        MK_WARN("Select1: \"bt_return\" is missing from %s", kLayoutFile);
     }
     const bool backShown = backButton && backButton->isVisible();
 

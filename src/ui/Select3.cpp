@@ -27,7 +27,7 @@ void Select3::prepare(int* flags_, int x, int y, int z, engine::Node* parent_, c
 void Select3::setCaption(int index, const std::string& text) {
     if (index < 0 || index >= kCaptionCount) {
         if (!captionOverflowLogged)
-            MK_LOG("Select3: caption line %d not shown (the question shows %d lines)", index, kCaptionCount);
+            MK_WARN("Select3: caption line %d not shown (the question shows %d lines)", index, kCaptionCount);
         captionOverflowLogged = true;
         return;
     }
@@ -36,15 +36,15 @@ void Select3::setCaption(int index, const std::string& text) {
 
 void Select3::setItem(int id, const std::vector<std::string>& lines) {
     if (lines.empty()) {
-        MK_LOG("Select3: answer %d has no lines: left out", id);
+        MK_WARN("Select3: answer %d has no lines: left out", id);
         return;
     }
     if (itemCount >= kMaxItems) {
-        MK_LOG("Select3: answer %d refused: the list holds %d answers", id, kMaxItems);
+        MK_WARN("Select3: answer %d refused: the list holds %d answers", id, kMaxItems);
         return;
     }
     if (lines.size() > static_cast<std::size_t>(kMaxLines))
-        MK_LOG("Select3: answer %d has %zu lines: the first %d are shown", id, lines.size(), kMaxLines);
+        MK_WARN("Select3: answer %d has %zu lines: the first %d are shown", id, lines.size(), kMaxLines);
     const std::size_t k = static_cast<std::size_t>(itemCount);
     rows[k].clear();
     for (std::size_t j = 0; j < lines.size() && j < static_cast<std::size_t>(kMaxLines); ++j)
@@ -55,12 +55,12 @@ void Select3::setItem(int id, const std::vector<std::string>& lines) {
 
 void Select3::start() {
     if (!parent) {
-        MK_LOG("Select3: started before prepare: the question closes at once");
+        MK_WARN("Select3: started before prepare: the question closes at once");
         return;
     }
     answered = false;
     if (itemCount == 0) {
-        MK_LOG("Select3: no answers: the question closes at once");
+        MK_WARN("Select3: no answers: the question closes at once");
         return;
     }
     QuestionLayer* list = QuestionLayer::create();

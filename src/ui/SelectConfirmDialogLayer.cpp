@@ -140,7 +140,7 @@ void SelectConfirmDialogLayer::answerWithoutLayout() {
     // owner for good, so it answers as its confirming button would.
     result = confirmingValue(buttonMask);
     state = CLOSING;
-    MK_LOG("SelectConfirmDialogLayer: no layout \"%s\": answered %d at once", kLayoutFile, result);
+    MK_WARN("SelectConfirmDialogLayer: no layout \"%s\": answered %d at once", kLayoutFile, result);
     engine::RefPtr<SelectConfirmDialogLayer> keep(this);
     if (callback) callback(result);
     removeFromParentAndCleanup(true);

@@ -20,7 +20,9 @@ class AdvGamePreloadTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        MoGlobalData::setStoryNo(PHASE_ADV_20);  // the story with three portraits and expressions
+        // The soak chapters' story 20 (build/soak-assets): three portraits and expressions.
+        engine::FileUtils::getInstance()->setResourceRoot(MIROKAN_SOAK_ASSETS);
+        MoGlobalData::setStoryNo(PHASE_ADV_20);
     }
     static engine::TextureCache* cache() { return engine::TextureCache::getInstance(); }
     static bool preloading(const std::string& file) { return cache()->isPreloading(file); }

@@ -78,6 +78,28 @@ TEST(GameExecutable, LogToAFile) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(GameExecutable, WithoutLogOnlyWarningsGoToStandardError) {
+    TempFolder folder("exe-warnings");
+    // The demo ships no "fonts/Hannari.ttf": its stand-in is a warning; the chapter's
+    // instructions and phases are the trace.
+    const std::vector<std::string> play = {"--headless", "--frames", "200", "--assets", kAssets, "--data", folder / "d",
+                                           "--scene", "9", "--story", "9", "--chapter", "1"};
+    GameRun quiet = runGame(play, folder);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_NE(quiet.err.find("font \"fonts/Hannari.ttf\" not found"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("# "), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("starting"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    std::vector<std::string> logged = play;
+    logged.insert(logged.end(), {"--log", folder / "log.txt"});
+    GameRun full = runGame(logged, folder);
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_EQ(full.err, "");
+    const std::string log = TempFolder::read(folder / "log.txt");
+    for (const char* line : {"starting (headless)", "font \"fonts/Hannari.ttf\" not found", "\n# DRB 1 8\n", "\n## phase: SCRIPT"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
 TEST(GameExecutable, HelpAndVersion) {
     TempFolder folder("exe-help");
     GameRun help = runGame({"--help"}, folder);

@@ -260,17 +260,17 @@ TEST_F(MoAdvSceneTest, TemporaryFilesOfAnInterruptedWriteAreRemovedAtTheNextStar
     EXPECT_EQ(readBytes(snapshotFile()), snapshotOf(0, 1));
 }
 
-TEST_F(MoAdvSceneTest, AChapterThatCouldNotRunIsNotRecordedAsCleared) {
-    chapter(2, "SAVETAG 1\nWAIT 100, 0\nEND");
-    const std::string log = play({"--chapter", "1"}, 200);  // chapter 1 is missing
-    EXPECT_NE(frameOf(log, "chapter 1 of story 17 ended without reaching END"), -1);
-    EXPECT_NE(frameOf(log, "script_index = 2, story_no = 17"), -1);
-    std::ifstream in(std::filesystem::path(data_.path()) / "assets/data17", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::uint32_t word = 0;
-    ASSERT_TRUE(adv::peekSnapshotHeader(bytes, nullptr, &word));
-    EXPECT_EQ(adv::Snapshot::maxClearedOf(word), 0) << "chapter 1 did not count";
-    EXPECT_EQ(adv::Snapshot::chapterOf(word), 2);
+TEST_F(MoAdvSceneTest, AChapterThatCouldNotRunGoesBackToTheTitleAndKeepsTheSnapshot) {
+    chapter(3, "SAVETAG 1\nWAIT 100, 0\nEND");
+    writeSnapshot(snapshotOf(1, 2));
+    const std::vector<unsigned char> saved = readBytes(snapshotFile());
+    // Chapter 2 cannot run: an empty file in the cache folder, which is read before the shipped chapter.
+    std::ofstream(std::filesystem::path(data_.path()) / "assets/Assets/c017/scripts/2.bin", std::ios::binary);
+    const std::string log = play({"--chapter", "2"}, 200);
+    EXPECT_NE(frameOf(log, "chapter 2 of story 17 ended without reaching END"), -1);
+    EXPECT_NE(frameOf(log, "changeScene: phase 202"), -1) << "back to the title";
+    EXPECT_EQ(frameOf(log, "script_index = 3, story_no = 17"), -1) << "the story is not played on past it";
+    EXPECT_EQ(readBytes(snapshotFile()), saved) << "what the player saved is kept as it was";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         auto* files = engine::FileUtils::getInstance();
         savedWritable_ = files->getWritablePath();
-        files->setResourceRoot(MIROKAN_BINARY_DIR "/assets");
+        files->setResourceRoot(MIROKAN_SOAK_ASSETS);  // story 20 chapter 1 is the soak's first chapter
         files->setSearchPaths(
             std::vector<std::string>(std::begin(AppDelegate::kSearchPaths), std::end(AppDelegate::kSearchPaths)));
         files->setWritablePath(data_.path());

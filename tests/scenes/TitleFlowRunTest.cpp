@@ -143,7 +143,12 @@ TEST_F(TitleFlowRun, AChapterStartedFromTheCommandLineHasItsStoryDataBeforeItsFi
                                            "--log", folder_ / "log.txt", "--log-frames"};
     ASSERT_EQ(testing_support::runProcess(args, folder_.path()).exitCode, 0);
     const std::string log = TempFolder::read(folder_ / "log.txt");
-    EXPECT_EQ(frameOf(log, "story data: 24 files installed"), 0) << log;
+    // Every file of the three stories' data (storydata/, packed into their archives) goes in.
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(MIROKAN_SOURCE_DIR "/storydata"))
+        files += entry.is_regular_file() ? 1 : 0;
+    ASSERT_GT(files, 0);
+    EXPECT_EQ(frameOf(log, "story data: " + std::to_string(files) + " files installed"), 0) << log;
     EXPECT_EQ(frameOf(log, "script_index = 1, story_no = 9"), 60) << "the chapter's frames as ever";
     EXPECT_TRUE(std::filesystem::exists(folder_ / "data/assets/images/cutin/0901.png"));
     EXPECT_TRUE(std::filesystem::exists(folder_ / "data/assets/images/anim/001.csb"));

@@ -186,6 +186,36 @@ TEST(CheckerTest, AssetNumbersWithoutAFile) {
               }));
 }
 
+// Cut-ins and animations come from the story's archive, drawn under storydata/cNNN/ beside
+// the assets folder: found there for their own story only, and only those kinds.
+TEST(CheckerTest, CutInsAndAnimationsAreFoundInTheStorysDataBesideTheAssets) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(MIROKAN_BINARY_DIR) / "test-data" / "checker-story-data";
+    fs::remove_all(root);
+    for (const char* file : {"assets/Assets/c020/images/bg/bg01.jpg", "storydata/c020/images/cutin/2001.png",
+                             "storydata/c020/images/anim/020.csb", "storydata/c020/images/anim/070.png",
+                             "storydata/c020/images/bg/bg02.jpg", "storydata/c009/images/cutin/0901.png"}) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << "x";
+    }
+    const CheckOptions story20{(root / "assets").string(), 20};
+    EXPECT_EQ(findings("DRB 1, 0, 0, 0\nCUTIN 2001\nANIM 2, 20, 0\nANIM 0, 70, 1\nEND\n", story20),
+              std::vector<std::string>{});
+    EXPECT_EQ(findings("CUTIN 901\nDRB 2, 0, 0, 0\nEND\n", story20),
+              (std::vector<std::string>{
+                  "story.mas:1:1: cut-in 901 has no file (images/cutin/0901.png)",
+                  "story.mas:2:1: background 2 has no file (Assets/c020/images/bg/bg02.jpg or Assets/c020/images/bg/bg02.png)",
+              }));
+}
+
+// In a built or installed resource root the story data is the story's archive, data/cNNN.zip:
+// what it holds is found there.
+TEST(CheckerTest, CutInsAndAnimationsAreFoundInTheStorysArchiveOfABuiltRoot) {
+    const CheckOptions built{MIROKAN_BINARY_DIR "/assets", 20};
+    EXPECT_EQ(findings("CUTIN 2001\nANIM 2, 20, 0\nANIM 0, 71, 1\nCUTIN 2009\nEND\n", built),
+              (std::vector<std::string>{"story.mas:4:1: cut-in 2009 has no file (images/cutin/2009.png)"}));
+}
+
 // The checker splits animations where the controller does: the last timeline
 // number wants a layout file, the next one a picture.
 TEST(CheckerTest, AnimationsSplitIntoTimelinesAndStillsWhereTheControllerDoes) {

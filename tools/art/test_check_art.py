@@ -107,7 +107,7 @@ class CheckArt(unittest.TestCase):
             self.skipTest("\n".join(lines))
         self.assertEqual(status, 0, "\n".join(lines))
         repo = os.path.join(self.tmp, "repo")
-        for tree in ("assets", "docs/images", "packaging", "storydata"):
+        for tree in ("assets", "soak/assets", "docs/images", "packaging", "storydata"):
             if os.path.isdir(os.path.join(check_art.REPO_ROOT, tree)):
                 shutil.copytree(os.path.join(check_art.REPO_ROOT, tree), os.path.join(repo, tree))
         dot = os.path.join(repo, "assets/images/load_icon/load_dot.png")

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -14,6 +16,7 @@
 #include "adv/Protagonist.h"
 #include "app/MoCommonUtil.h"
 #include "app/TextEncoding.h"
+#include "engine/io/ZipArchive.h"
 #include "stage/AnimCtrl.h"
 #include "mirokan-script/Assembler.h"
 #include "mirokan-script/Lexer.h"
@@ -29,6 +32,17 @@ static_assert(ScriptLimits::kUserFlags == AdvGame::kUserFlagCount && ScriptLimit
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The names in a zip archive's directory; none when it is missing or cannot be read.
+std::set<std::string> archiveNames(const std::string& path) {
+    std::set<std::string> names;
+    if (!fileExists(path)) return names;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string problem;
+    for (const auto& entry : engine::ZipArchive::list(bytes.data(), bytes.size(), problem)) names.insert(entry.name);
+    return names;
 }
 
 std::string format(const char* pattern, int a, int b) {
@@ -564,8 +578,21 @@ private:
         auto key = std::make_pair(what, number);
         if (!checkedAssets_.insert(key).second) return;
         if (isPictureKind(what)) pictureNames_.push_back(names);
+        // Cut-ins and animations are story data, installed into the cache folder from the
+        // story's archive (DIR/data/cNNN.zip, as built and installed); in a source tree they
+        // lie in storydata/cNNN/ beside assets/.
+        char storyData[32];
+        std::snprintf(storyData, sizeof storyData, "/../storydata/c%03d/", options_.story);
+        const bool fromStoryData = what == "cut-in" || what == "animation";
+        if (fromStoryData && !archiveRead_) {
+            char archive[32];
+            std::snprintf(archive, sizeof archive, "/data/c%03d.zip", options_.story);
+            archiveNames_ = archiveNames(options_.assetsDir + archive);
+            archiveRead_ = true;
+        }
         for (const auto& name : names)
-            if (fileExists(options_.assetsDir + "/" + name)) {
+            if (fileExists(options_.assetsDir + "/" + name) ||
+                (fromStoryData && (fileExists(options_.assetsDir + storyData + name) || archiveNames_.count(name)))) {
                 if (isPictureKind(what)) ++picturesFound_;
                 return;
             }
@@ -676,6 +703,8 @@ private:
     bool endReached_ = false;
     bool tableReached_ = false;
     std::set<std::pair<std::string, int>> checkedAssets_;
+    std::set<std::string> archiveNames_;  // the story archive's entries, read at its first use
+    bool archiveRead_ = false;
     std::vector<std::string> missingAssets_;
     std::vector<std::vector<std::string>> pictureNames_;  // the file names each required picture may have
     int picturesFound_ = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The soak's scripted input: the taps that play story 20's soak chapters
-(assets/Assets/c020/scripts/1-4.mas) from chapter 1 through the loop of chapter
+(soak/assets/Assets/c020/scripts/1-4.mas) from chapter 1 through the loop of chapter
 4, repeated until the last frame. Lines are "FRAME tap X Y" in design points
 from the top left, y down, as the game's --input reads them.
 

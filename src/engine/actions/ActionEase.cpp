@@ -19,7 +19,7 @@ ActionEase::~ActionEase() { inner_->release(); }
 template <class T, class... Args>
 T* ActionEase::make(FiniteTimeAction* inner, Args... args) {
     if (!inner) {
-        MK_LOG("Ease: no action to ease");
+        MK_WARN("Ease: no action to ease");
         return nullptr;
     }
     auto* action = new T(inner, args...);

@@ -6,7 +6,7 @@ namespace engine {
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) {
-        MK_LOG("RepeatForever: no action to repeat");
+        MK_WARN("RepeatForever: no action to repeat");
         return nullptr;
     }
     auto* repeat = new RepeatForever(action);

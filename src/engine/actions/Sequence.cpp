@@ -14,7 +14,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     int frames = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) {
-            MK_LOG("Sequence: null action skipped");
+            MK_WARN("Sequence: null action skipped");
             continue;
         }
         action->retain();

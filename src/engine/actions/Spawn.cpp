@@ -16,7 +16,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     int frames = 0;
     for (FiniteTimeAction* action : actions) {
         if (!action) {
-            MK_LOG("Spawn: null action skipped");
+            MK_WARN("Spawn: null action skipped");
             continue;
         }
         action->retain();

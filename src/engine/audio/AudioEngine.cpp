@@ -50,7 +50,7 @@ bool AudioEngine::startWithDevice() {
     std::string error;
     std::unique_ptr<AudioMixerBackend> mixer = AudioMixerBackend::open(error);
     if (!mixer) {
-        MK_LOG("audio: no sound device (%s); sounds are only recorded", error.c_str());
+        MK_WARN("audio: no sound device (%s); sounds are only recorded", error.c_str());
         return false;
     }
     engine->useBackend(std::move(mixer), nullptr);
@@ -80,7 +80,7 @@ std::string AudioEngine::resolve(const std::string& file) const {
 
 void AudioEngine::warnOnce(const std::string& file, const std::string& error) {
     if (!warned_.insert(file).second) return;
-    MK_LOG("audio: cannot play \"%s\": %s", file.c_str(), error.c_str());
+    MK_WARN("audio: cannot play \"%s\": %s", file.c_str(), error.c_str());
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {

@@ -180,7 +180,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
         std::string problem = parseLine(line.substr(static_cast<std::size_t>(content.data() - line.data())), event);
         if (!problem.empty()) {
             ++script.malformed_;
-            MK_LOG("%s:%d: %s; line skipped", fileName.c_str(), lineNumber, problem.c_str());
+            MK_WARN("%s:%d: %s; line skipped", fileName.c_str(), lineNumber, problem.c_str());
             continue;
         }
         // "+N" after a line played at a frame is a frame itself; after a line that
@@ -190,7 +190,7 @@ InputScript InputScript::parse(std::string_view text, const std::string& fileNam
             event.frame = previousFrame + event.offset;
             if (event.frame == 0) {
                 ++script.malformed_;
-                MK_LOG("%s:%d: \"+0\" before any other line names frame 0; frames count from 1; line skipped",
+                MK_WARN("%s:%d: \"+0\" before any other line names frame 0; frames count from 1; line skipped",
                        fileName.c_str(), lineNumber);
                 continue;
             }
@@ -212,18 +212,18 @@ std::optional<InputScript> InputScript::load(const std::string& path) {
     // A folder opens as a stream on Linux and reads as nothing: say so rather than play no input.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        MK_LOG("input: cannot read \"%s\": it is a folder, not a file", path.c_str());
+        MK_WARN("input: cannot read \"%s\": it is a folder, not a file", path.c_str());
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        MK_LOG("input: cannot read \"%s\"", path.c_str());
+        MK_WARN("input: cannot read \"%s\"", path.c_str());
         return std::nullopt;
     }
     std::ostringstream all;
     all << in.rdbuf();
     if (in.bad()) {
-        MK_LOG("input: cannot read \"%s\"", path.c_str());
+        MK_WARN("input: cannot read \"%s\"", path.c_str());
         return std::nullopt;
     }
     return parse(all.str(), path);

@@ -41,7 +41,7 @@ void TextInput::deliverText(const std::string& utf8) {
     // Copied first: the handler may replace itself (focus moving on).
     TextHandler handler = state().onText;
     if (!handler) {
-        MK_LOG("input: text \"%s\" typed with no edit box to take it", TextLayout::sanitizeUtf8(utf8).c_str());
+        MK_WARN("input: text \"%s\" typed with no edit box to take it", TextLayout::sanitizeUtf8(utf8).c_str());
         return;
     }
     handler(TextLayout::sanitizeUtf8(utf8));

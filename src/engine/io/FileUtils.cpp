@@ -108,14 +108,14 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
     if (path.empty()) return bytes;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        MK_LOG("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        MK_WARN("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
         return bytes;
     }
     unsigned char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     if (std::ferror(f)) {
-        MK_LOG("FileUtils: read error in %s after %zu bytes", path.c_str(), bytes.size());
+        MK_WARN("FileUtils: read error in %s after %zu bytes", path.c_str(), bytes.size());
         bytes.clear();
     }
     std::fclose(f);
@@ -141,7 +141,7 @@ bool FileUtils::createDirectory(const std::string& path) const {
         partial = path.substr(0, next);
         if (!partial.empty() && !statIs(partial, true)) {
             if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
-                MK_LOG("FileUtils: cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
+                MK_WARN("FileUtils: cannot create folder %s: %s", partial.c_str(), std::strerror(errno));
                 return false;
             }
         }
@@ -182,7 +182,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         if (failure)
             *failure = reason;
         else
-            MK_LOG("FileUtils: writing %s failed at %s", path.c_str(), reason.c_str());
+            MK_WARN("FileUtils: writing %s failed at %s", path.c_str(), reason.c_str());
         return false;
     };
     if (path.empty() || path.back() == '/') return report("its name: it names no file");
@@ -233,7 +233,7 @@ int FileUtils::removeLeftoverTemporaries(const std::string& folder) const {
         std::error_code typeError;
         if (!isLeftoverTemporary(name) || !it->is_regular_file(typeError)) continue;
         if (::unlink(it->path().c_str()) == 0) {
-            MK_LOG("FileUtils: removed %s, left by a write that was cut short", it->path().c_str());
+            MK_WARN("FileUtils: removed %s, left by a write that was cut short", it->path().c_str());
             ++removed;
         }
     }
@@ -247,10 +247,10 @@ std::string FileUtils::moveAside(const std::string& path) const {
         struct stat st;
         if (::lstat(backup.c_str(), &st) == 0) continue;
         if (::rename(path.c_str(), backup.c_str()) == 0) return backup;
-        MK_LOG("FileUtils: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+        MK_WARN("FileUtils: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
         return {};
     }
-    MK_LOG("FileUtils: no free name to keep %s aside", path.c_str());
+    MK_WARN("FileUtils: no free name to keep %s aside", path.c_str());
     return {};
 }
 

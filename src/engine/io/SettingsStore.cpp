@@ -190,7 +190,7 @@ void SettingsStore::keepUnread(const std::string& reason) {
     // Too many open files, an I/O error, no memory: nothing says the file is damaged,
     // and the next launch may read it whole. So it stays as it is and unwritten.
     persistent_ = false;
-    MK_LOG("settings: %s %s; the file is left as it is, defaults are used and changes are not saved this run",
+    MK_WARN("settings: %s %s; the file is left as it is, defaults are used and changes are not saved this run",
            path_.c_str(), reason.c_str());
 }
 
@@ -205,12 +205,12 @@ void SettingsStore::handleDamage(const std::string& reason, const std::string& b
     const std::string backup = nextBackupPath();
     if (!FileUtils::getInstance()->writeFileAtomically(backup, std::string_view(bytes))) {
         persistent_ = false;
-        MK_LOG("settings: %s %s; it could not be kept aside, so it is left as it is and "
+        MK_WARN("settings: %s %s; it could not be kept aside, so it is left as it is and "
                "changes are not saved this run",
                path_.c_str(), reason.c_str());
         return;
     }
-    MK_LOG("settings: %s %s; kept %zu readable entries, a copy of the damaged file is kept as %s", path_.c_str(),
+    MK_WARN("settings: %s %s; kept %zu readable entries, a copy of the damaged file is kept as %s", path_.c_str(),
            reason.c_str(), values_.size(), backup.c_str());
     // The original is safe in the copy; write the salvaged entries so the
     // next launch starts from a sound file instead of making another copy.
@@ -224,7 +224,7 @@ T SettingsStore::read(const std::string& key, const T& defaultValue) {
     if (it == values_.end()) return defaultValue;
     if (const T* v = std::get_if<T>(&it->second)) return *v;
     if (typeWarned_.insert(key).second)
-        MK_LOG("settings: \"%s\" holds %s, not %s; the default is used", key.c_str(),
+        MK_WARN("settings: \"%s\" holds %s, not %s; the default is used", key.c_str(),
                typeName(it->second), wantedName<T>());
     return defaultValue;
 }
@@ -263,7 +263,7 @@ bool SettingsStore::save() {
     // letting the serializer throw.
     std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (!FileUtils::getInstance()->writeFileAtomically(path_, std::string_view(text))) {
-        MK_LOG("settings: could not save %s; the change holds until the game ends", path_.c_str());
+        MK_WARN("settings: could not save %s; the change holds until the game ends", path_.c_str());
         return false;
     }
     return true;

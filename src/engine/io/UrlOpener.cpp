@@ -57,7 +57,7 @@ bool spawnDetached(const std::vector<std::string>& args) {
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
-        MK_LOG("url: cannot start %s: %s", argv[0], std::strerror(error));
+        MK_WARN("url: cannot start %s: %s", argv[0], std::strerror(error));
         return false;
     }
     // The opener may run as long as the browser does; reap it off the main thread.
@@ -82,7 +82,7 @@ bool UrlOpener::isAllowed(const std::string& url) {
 
 bool UrlOpener::openURL(const std::string& url) {
     if (!isAllowed(url)) {
-        MK_LOG("url: refused \"%s\": only mailto, http and https addresses are opened",
+        MK_WARN("url: refused \"%s\": only mailto, http and https addresses are opened",
                printable(url).c_str());
         return false;
     }

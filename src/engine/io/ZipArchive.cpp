@@ -96,7 +96,7 @@ bool readEntry(zip_t* archive, zip_uint64_t index, std::size_t budget, ZipArchiv
 ZipArchive::ZipArchive(const void* bytes, std::size_t size) {
     std::string problem;
     *this = read(bytes, size, problem);
-    if (!problem.empty()) MK_LOG("%s", problem.c_str());
+    if (!problem.empty()) MK_WARN("%s", problem.c_str());
 }
 
 ZipArchive ZipArchive::read(const void* bytes, std::size_t size, std::string& problem) {

@@ -102,7 +102,7 @@ public:
     explicit Parser(const std::string& file) : file_(file) {}
 
     bool fail(const std::string& where, const std::string& what) {
-        MK_LOG("layout \"%s\": %s: %s", file_.c_str(), where.c_str(), what.c_str());
+        MK_WARN("layout \"%s\": %s: %s", file_.c_str(), where.c_str(), what.c_str());
         return false;
     }
 
@@ -421,11 +421,11 @@ std::optional<LayoutDescription> LayoutDescription::parse(std::string_view text,
     try {
         doc = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        MK_LOG("layout \"%s\": malformed JSON at byte %zu: %s", file.c_str(), e.byte, e.what());
+        MK_WARN("layout \"%s\": malformed JSON at byte %zu: %s", file.c_str(), e.byte, e.what());
         return std::nullopt;
     } catch (const json::exception& e) {
         // A number out of range, for one: the parser gives no position, its message names the text.
-        MK_LOG("layout \"%s\": malformed JSON: %s", file.c_str(), e.what());
+        MK_WARN("layout \"%s\": malformed JSON: %s", file.c_str(), e.what());
         return std::nullopt;
     }
     Parser parser(file);

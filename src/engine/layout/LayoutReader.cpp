@@ -106,7 +106,7 @@ static_assert(static_cast<std::size_t>(LayoutNodeType::PageView) == kMakers.size
 Node* build(const D& d) {
     Node* node = kMakers[static_cast<std::size_t>(d.type)](d);
     if (!node) {
-        MK_LOG("layout: the %s node \"%s\" could not be made; left out", std::string(layoutNodeTypeName(d.type)).c_str(),
+        MK_WARN("layout: the %s node \"%s\" could not be made; left out", std::string(layoutNodeTypeName(d.type)).c_str(),
                d.name.c_str());
         return nullptr;
     }
@@ -152,7 +152,7 @@ std::unordered_map<std::string, CacheEntry>& cache() {
 std::shared_ptr<const LayoutDescription> LayoutReader::load(const std::string& file) {
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
-        MK_LOG("layout \"%s\": file not found", file.c_str());
+        MK_WARN("layout \"%s\": file not found", file.c_str());
         return nullptr;
     }
     std::error_code ec;

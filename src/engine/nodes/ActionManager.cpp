@@ -16,7 +16,7 @@ void ActionManager::addAction(Action* action, Node* target) {
         return e.alive && e.action == action;
     });
     if (running) {
-        MK_LOG("ActionManager: action %p is already running; not started again",
+        MK_WARN("ActionManager: action %p is already running; not started again",
                static_cast<void*>(action));
         return;
     }

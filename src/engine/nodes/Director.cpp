@@ -26,7 +26,7 @@ Director::~Director() = default;
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        MK_LOG("Director::runWithScene: null scene ignored");
+        MK_WARN("Director::runWithScene: null scene ignored");
         return;
     }
     if (runningScene_) {
@@ -40,7 +40,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        MK_LOG("Director::replaceScene: null scene ignored");
+        MK_WARN("Director::replaceScene: null scene ignored");
         return;
     }
     scene->retain();
@@ -72,7 +72,7 @@ void Director::setAnimationInterval(double seconds) {
     if (seconds > 0) {
         animationInterval_ = seconds;
     } else {
-        MK_LOG("Director::setAnimationInterval: %g is not a positive interval; kept %g", seconds,
+        MK_WARN("Director::setAnimationInterval: %g is not a positive interval; kept %g", seconds,
                animationInterval_);
     }
 }
@@ -99,7 +99,7 @@ void Director::dispatchInput() {
 void Director::stepFrame() {
     if (!animating_) return;
     if (inFrame_) {
-        MK_LOG("Director::stepFrame: called inside frame %llu; ignored",
+        MK_WARN("Director::stepFrame: called inside frame %llu; ignored",
                static_cast<unsigned long long>(frameCount_ + 1));
         return;
     }

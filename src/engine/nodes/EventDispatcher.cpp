@@ -30,7 +30,7 @@ EventDispatcher::~EventDispatcher() { clear(); }
 void EventDispatcher::registerListener(EventListener* listener, Node* node, int priority, bool sceneGraph) {
     if (!listener) return;
     if (listener->registered_) {
-        MK_LOG("EventDispatcher: listener %p is already registered", static_cast<void*>(listener));
+        MK_WARN("EventDispatcher: listener %p is already registered", static_cast<void*>(listener));
         return;
     }
     listener->retain();
@@ -45,7 +45,7 @@ void EventDispatcher::registerListener(EventListener* listener, Node* node, int 
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!node) {
-        MK_LOG("EventDispatcher: scene-graph listener without a node ignored");
+        MK_WARN("EventDispatcher: scene-graph listener without a node ignored");
         return;
     }
     registerListener(listener, node, 0, true);
@@ -165,7 +165,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
         return;
     }
     if (isTouchActive(id)) {
-        MK_LOG("EventDispatcher: touch %d began again while down; the old one is cancelled", id);
+        MK_WARN("EventDispatcher: touch %d began again while down; the old one is cancelled", id);
         endTouch(TouchPhase::Cancelled, id, touches_[id].touch->getLocation());
     }
     RefPtr<Touch> touch(Touch::create(id, location));
@@ -189,7 +189,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
 void EventDispatcher::endTouch(TouchPhase phase, int id, Vec2 location) {
     auto found = touches_.find(id);
     if (found == touches_.end()) {
-        MK_LOG("EventDispatcher: touch %d is not down; event ignored", id);
+        MK_WARN("EventDispatcher: touch %d is not down; event ignored", id);
         return;
     }
     // Copies: callbacks may start, end or cancel touches.

@@ -24,7 +24,7 @@ bool finiteOrRefused(const std::string& node, const char* what, float a, float b
     constexpr int kLogged = 20;
     static int refusals = 0;
     if (refusals < kLogged)
-        MK_LOG("node \"%s\": %s (%g, %g) is not finite; refused%s", node.c_str(), what, double(a), double(b),
+        MK_WARN("node \"%s\": %s (%g, %g) is not finite; refused%s", node.c_str(), what, double(a), double(b),
                ++refusals == kLogged ? " (further refusals are not logged)" : "");
     return false;
 }
@@ -129,17 +129,17 @@ void Node::addChild(Node* child) {
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
-        MK_LOG("Node::addChild: null child ignored (parent \"%s\")", name_.c_str());
+        MK_WARN("Node::addChild: null child ignored (parent \"%s\")", name_.c_str());
         return;
     }
     if (child == this || child->parent_) {
-        MK_LOG("Node::addChild: \"%s\" already has a parent; not added to \"%s\"", child->name_.c_str(),
+        MK_WARN("Node::addChild: \"%s\" already has a parent; not added to \"%s\"", child->name_.c_str(),
                name_.c_str());
         return;
     }
     for (const Node* up = this; up; up = up->parent_) {
         if (up == child) {
-            MK_LOG("Node::addChild: \"%s\" is an ancestor of \"%s\"; not added", child->name_.c_str(),
+            MK_WARN("Node::addChild: \"%s\" is an ancestor of \"%s\"; not added", child->name_.c_str(),
                    name_.c_str());
             return;
         }

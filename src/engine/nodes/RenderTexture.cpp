@@ -29,7 +29,7 @@ void RenderTexture::begin() {
     RenderContext* ctx = RenderContext::current();
     if (!ctx) {
         static bool reported = false;
-        if (!reported) MK_LOG("RenderTexture: no renderer yet; drawing into render textures is skipped");
+        if (!reported) MK_WARN("RenderTexture: no renderer yet; drawing into render textures is skipped");
         reported = true;
         return;
     }

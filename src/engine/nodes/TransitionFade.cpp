@@ -11,7 +11,7 @@ namespace engine {
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B color) {
     if (!scene) {
-        MK_LOG("TransitionFade: null scene ignored");
+        MK_WARN("TransitionFade: null scene ignored");
         return nullptr;
     }
     auto* t = new TransitionFade();

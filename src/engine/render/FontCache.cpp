@@ -16,12 +16,12 @@ TTF_Font* FontCache::get(const std::string& path, int pointSize, int outline) {
     auto key = std::make_tuple(path, pointSize, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        MK_LOG("font: SDL_ttf cannot start: %s", TTF_GetError());
+        MK_WARN("font: SDL_ttf cannot start: %s", TTF_GetError());
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
     if (!font) {
-        MK_LOG("font: cannot open \"%s\" at %d pt: %s", path.c_str(), pointSize, TTF_GetError());
+        MK_WARN("font: cannot open \"%s\" at %d pt: %s", path.c_str(), pointSize, TTF_GetError());
     } else if (outline > 0) {
         TTF_SetFontOutline(font, outline);
     }

@@ -96,10 +96,10 @@ std::string FontLookup::resolve(const std::string& name) {
         const std::string& fallback = fallbackPath();
         const char* why = full.empty() ? "not found" : "cannot be read";
         if (fallback.empty())
-            MK_LOG("font \"%s\" %s and fontconfig offers no Japanese font; its labels stay empty",
+            MK_WARN("font \"%s\" %s and fontconfig offers no Japanese font; its labels stay empty",
                    name.c_str(), why);
         else
-            MK_LOG("font \"%s\" %s; using \"%s\" (fontconfig, lang ja)", name.c_str(), why,
+            MK_WARN("font \"%s\" %s; using \"%s\" (fontconfig, lang ja)", name.c_str(), why,
                    fallback.c_str());
         chosen = fallback;
     }

@@ -406,7 +406,7 @@ void RenderContext::reportBlendFallback(BlendFunc blend) {
     static bool reported = false;
     if (reported) return;
     reported = true;
-    MK_LOG("render: this renderer cannot blend with factors (%d, %d); using the nearest built-in blend",
+    MK_WARN("render: this renderer cannot blend with factors (%d, %d); using the nearest built-in blend",
            static_cast<int>(blend.src), static_cast<int>(blend.dst));
 }
 
@@ -503,7 +503,7 @@ bool RenderContext::readTargetPixels(const SDL_Rect& area, SDL_Surface* into) {
     auto* at = static_cast<std::uint8_t*>(into->pixels) +
                static_cast<std::size_t>(r.y) * static_cast<std::size_t>(into->pitch) + static_cast<std::size_t>(r.x) * 4;
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, at, into->pitch) != 0) {
-        MK_LOG("render: cannot read a %dx%d render target back: %s", t.width, t.height, SDL_GetError());
+        MK_WARN("render: cannot read a %dx%d render target back: %s", t.width, t.height, SDL_GetError());
         return false;
     }
     return true;
@@ -606,7 +606,7 @@ SurfacePtr RenderContext::capture() {
     int rc = SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch);
     restoreTarget();
     if (rc != 0) {
-        MK_LOG("render: cannot read the frame back: %s", SDL_GetError());
+        MK_WARN("render: cannot read the frame back: %s", SDL_GetError());
         return nullptr;
     }
     return out;

@@ -12,7 +12,7 @@ namespace engine {
 
 bool savePngAtomically(SDL_Surface* surface, const std::string& path) {
     if (!surface || path.empty()) {
-        MK_LOG("screenshot: nothing to write to \"%s\"", path.c_str());
+        MK_WARN("screenshot: nothing to write to \"%s\"", path.c_str());
         return false;
     }
     std::string temporary = path + ".part";
@@ -21,14 +21,14 @@ bool savePngAtomically(SDL_Surface* surface, const std::string& path) {
         std::string reason = IMG_GetError();
         for (auto at = reason.find(temporary); at != std::string::npos; at = reason.find(temporary, at + path.size()))
             reason.replace(at, temporary.size(), path);
-        MK_LOG("screenshot: cannot write \"%s\": %s", path.c_str(), reason.c_str());
+        MK_WARN("screenshot: cannot write \"%s\": %s", path.c_str(), reason.c_str());
         std::remove(temporary.c_str());
         return false;
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
-        MK_LOG("screenshot: cannot rename \"%s\" to \"%s\": %s", temporary.c_str(), path.c_str(),
+        MK_WARN("screenshot: cannot rename \"%s\" to \"%s\": %s", temporary.c_str(), path.c_str(),
                ec.message().c_str());
         std::remove(temporary.c_str());
         return false;

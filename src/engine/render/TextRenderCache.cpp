@@ -93,7 +93,7 @@ Texture2D* TextRenderCache::line(const std::string& fontPath, int pointSize, int
     ++renders_;
     SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255}));
     if (!rendered) {
-        MK_LOG("label: cannot render \"%s\" with \"%s\": %s", text.c_str(), fontPath.c_str(), TTF_GetError());
+        MK_WARN("label: cannot render \"%s\" with \"%s\": %s", text.c_str(), fontPath.c_str(), TTF_GetError());
         return nullptr;
     }
     return keep(std::move(key), Texture2D::createWithSurface(std::move(rendered)));

@@ -138,13 +138,13 @@ Texture2D* Texture2D::createWithPixels(Pixels pixels) {
 
 Texture2D* Texture2D::createWithSurface(SurfacePtr surface) {
     Pixels pixels = preparePixels(std::move(surface));
-    if (!pixels.failure.empty()) MK_LOG("%s", pixels.failure.c_str());
+    if (!pixels.failure.empty()) MK_WARN("%s", pixels.failure.c_str());
     return createWithPixels(std::move(pixels));
 }
 
 Texture2D* Texture2D::createRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) {
-        MK_LOG("texture: render target of %dx%d refused", width, height);
+        MK_WARN("texture: render target of %dx%d refused", width, height);
         return nullptr;
     }
     auto* t = new Texture2D();
@@ -255,7 +255,7 @@ SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
         if (!texture_) texture_ = SDL_CreateTextureFromSurface(ctx.renderer(), surface_.get());
     }
     if (!texture_) {
-        MK_LOG("texture: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
+        MK_WARN("texture: cannot make a %dx%d texture: %s", width_, height_, SDL_GetError());
         return nullptr;
     }
     serial_ = ctx.serial();

@@ -8,17 +8,17 @@ namespace engine {
 
 SurfacePtr loadPicture(const std::string& file, const std::string& fullPath) {
     if (fullPath.empty()) {
-        MK_LOG("texture: picture \"%s\" not found", file.c_str());
+        MK_WARN("texture: picture \"%s\" not found", file.c_str());
         return nullptr;
     }
     std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
     if (bytes.empty()) {
-        MK_LOG("texture: picture \"%s\" cannot be read (%s)", file.c_str(), fullPath.c_str());
+        MK_WARN("texture: picture \"%s\" cannot be read (%s)", file.c_str(), fullPath.c_str());
         return nullptr;
     }
     std::string failure;
     SurfacePtr decoded = decodePictureBytes(file, fullPath, bytes, failure);
-    if (!decoded) MK_LOG("%s", failure.c_str());
+    if (!decoded) MK_WARN("%s", failure.c_str());
     return decoded;
 }
 
@@ -35,7 +35,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         if (DecodedPicture picture; preloader_.claim(full, picture)) {
             if (waited) ++blockingLoads_;
             // Counted when the preload was taken on; logged now, as a direct load logs.
-            if (!picture.failure.empty()) MK_LOG("%s", picture.failure.c_str());
+            if (!picture.failure.empty()) MK_WARN("%s", picture.failure.c_str());
             Texture2D* texture = Texture2D::createWithPixels(std::move(picture.pixels));
             if (texture) textures_.emplace(full, texture);
             return texture;
@@ -106,7 +106,7 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::stopPreloading() {
     if (!preloader_.stop())
-        MK_LOG("texture: the picture worker is still decoding after %lld ms; it is left to end on its own",
+        MK_WARN("texture: the picture worker is still decoding after %lld ms; it is left to end on its own",
                static_cast<long long>(PicturePreloader::kWaitLimitMs));
 }
 

@@ -128,6 +128,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
             if (ctx.saveScreenshot(path)) MK_LOG("input: frame %llu saved as \"%s\"", (unsigned long long)frame, path.c_str());
         if (options.afterFrame && (animating || !paced)) options.afterFrame(director->getFrameCount(), ctx);
         platform.present();
+        Log::flush();  // the frame's lines, in one write
         // Frames in the background do not count towards the limit: nothing ran.
         if (animating || !paced) {
             ++stepped;
@@ -136,7 +137,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
     }
     director->setDrawHook(nullptr);
     if (const InputEvent* e = player ? player->pending() : nullptr)
-        MK_LOG("input: the run ended before line %d played (%s)", e->line,
+        MK_WARN("input: the run ended before line %d played (%s)", e->line,
                e->timing == InputTiming::Wait ? "the game did not wait for the player again" : "its frame did not come");
     return exitStatus;
 }

@@ -78,7 +78,8 @@ void FrameStats::end(std::uint64_t frame) {
 }
 
 void FrameStats::report(std::uint64_t frame) {
-    MK_LOG("stats: frame %llu rss %ld kB peak %ld kB longest %.3f ms (frame %llu) cpu %.3f ms mean %.3f ms",
+    // Asked for with --stats-every: shown wherever the log goes, also without --log.
+    MK_WARN("stats: frame %llu rss %ld kB peak %ld kB longest %.3f ms (frame %llu) cpu %.3f ms mean %.3f ms",
            static_cast<unsigned long long>(frame), residentKilobytes(), peakKilobytes_, ms(longestWallNs_),
            static_cast<unsigned long long>(longestFrame_), ms(longestCpuNs_),
            ms(totalWallNs_) / static_cast<double>(counted_));

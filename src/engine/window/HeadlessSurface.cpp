@@ -9,13 +9,13 @@ HeadlessSurface::HeadlessSurface()
                                               static_cast<int>(kDesignHeight), 32,
                                               SDL_PIXELFORMAT_ARGB8888)) {
     if (!surface_) {
-        MK_LOG("headless: cannot make a %dx%d surface: %s", static_cast<int>(kDesignWidth),
+        MK_WARN("headless: cannot make a %dx%d surface: %s", static_cast<int>(kDesignWidth),
                static_cast<int>(kDesignHeight), SDL_GetError());
         return;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!renderer_) {
-        MK_LOG("headless: cannot make a software renderer: %s", SDL_GetError());
+        MK_WARN("headless: cannot make a software renderer: %s", SDL_GetError());
         return;
     }
     context_ = std::make_unique<RenderContext>(renderer_, nullptr, surface_.get());

@@ -22,7 +22,11 @@ static_assert(SDL_LOG_PRIORITY_CRITICAL + 1 == SDL_NUM_LOG_PRIORITIES, "one name
 
 void sdlOutput(void*, int, SDL_LogPriority priority, const char* message) {
     const auto index = static_cast<std::size_t>(priority);
-    MK_LOG("SDL: %s: %s", index < kPriorityNames.size() ? kPriorityNames[index] : "?", message ? message : "");
+    const char* name = index < kPriorityNames.size() ? kPriorityNames[index] : "?";
+    if (priority >= SDL_LOG_PRIORITY_WARN)
+        MK_WARN("SDL: %s: %s", name, message ? message : "");
+    else
+        MK_LOG("SDL: %s: %s", name, message ? message : "");
 }
 
 // ALSA reports through a handler of its own, which prints to standard error unless replaced.

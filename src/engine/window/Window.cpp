@@ -65,31 +65,31 @@ bool isUsableDriver(const char* name) {
 
 std::unique_ptr<Window> Window::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        MK_LOG("window: no display (%s); running headless", SDL_GetError());
+        MK_WARN("window: no display (%s); running headless", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
     w->videoStarted_ = true;
     if (!isUsableDriver(SDL_GetCurrentVideoDriver())) {
-        MK_LOG("window: no display (video driver \"%s\"); running headless", SDL_GetCurrentVideoDriver());
+        MK_WARN("window: no display (video driver \"%s\"); running headless", SDL_GetCurrentVideoDriver());
         return nullptr;
     }
     w->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight),
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        MK_LOG("window: cannot open a window (%s); running headless", SDL_GetError());
+        MK_WARN("window: cannot open a window (%s); running headless", SDL_GetError());
         return nullptr;
     }
     w->renderer_ = createWindowRenderer(w->window_);
     if (!w->renderer_) {
-        MK_LOG("window: cannot make a renderer (%s); running headless", SDL_GetError());
+        MK_WARN("window: cannot make a renderer (%s); running headless", SDL_GetError());
         return nullptr;
     }
     w->canvas_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
     if (!w->canvas_) {
-        MK_LOG("window: cannot make the %dx%d canvas (%s); running headless", static_cast<int>(kDesignWidth),
+        MK_WARN("window: cannot make the %dx%d canvas (%s); running headless", static_cast<int>(kDesignWidth),
                static_cast<int>(kDesignHeight), SDL_GetError());
         return nullptr;
     }

@@ -45,7 +45,7 @@ JNIEnv* environment() {
 bool clearException(JNIEnv* env, const char* method) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
-    MK_LOG("bridge: %s failed on the Java side", method);
+    MK_WARN("bridge: %s failed on the Java side", method);
     return true;
 }
 

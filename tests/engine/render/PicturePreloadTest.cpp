@@ -48,7 +48,8 @@ class PicturePreload : public ::testing::Test {
 protected:
     void SetUp() override {
         cache_->removeAllTextures();
-        engine::FileUtils::getInstance()->setSearchPaths({dir_, MIROKAN_BINARY_DIR "/assets"});
+        // The soak chapters' pictures: a portrait with alpha and a background JPEG.
+        engine::FileUtils::getInstance()->setSearchPaths({dir_, MIROKAN_SOAK_ASSETS});
     }
     void TearDown() override {
         cache_->removeAllTextures();
