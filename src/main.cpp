@@ -1,10 +1,14 @@
 // The mirokan program: parse the command line, register the scenes, then run the game.
+#include "adv/ChapterWatcher.h"
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "engine/io/FileUtils.h"
+#include "mirokan-script/LiveBuild.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MoLoadingScene.h"
 
 #include <cstdio>
+#include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -24,5 +28,16 @@ int main(int argc, char** argv) {
     scenes::registerGameScenes();
     // Headless frames follow no clock: a run must not depend on how fast the worker is.
     MoLoadingScene::awaitWorkInFirstFrame(parsed.options.headless);
-    return GameRunner(parsed.options).run();
+    // --watch: the script tools rebuild the chapter; the game's library knows nothing of them.
+    std::optional<ChapterWatcher> watcher;
+    if (parsed.options.watch) {
+        watcher.emplace(parsed.options.watchSource, [](const std::string& source, const std::string& file, int story) {
+            return mirokan_script::buildChapter(source, file, story,
+                                                engine::FileUtils::getInstance()->getResourceRoot());
+        });
+        GameRunner::setFrameHook([&watcher](std::uint64_t frame) { watcher->poll(frame); });
+    }
+    const int status = GameRunner(parsed.options).run();
+    GameRunner::setFrameHook({});
+    return status;
 }

@@ -241,6 +241,21 @@ public:
     IntStack& expressionStack() { return exprStack_; }
     IntStack& phaseStack() { return phaseStack_; }
 
+    // ---- live reload (mirokan --watch) ---------------------------------------------
+    /// The stage being played now, or null.
+    static AdvGame* running();
+    /// A reload may replace the script now: no menu, question, panel or back log is open.
+    bool canReload() const;
+    /// The save point play passed last in this chapter (continuing from a
+    /// snapshot counts as passing its save point); -1 when none yet.
+    int lastSavePoint() const { return lastSaveTag_; }
+    /// Replaces the chapter's script with `bytes` and restarts it at the save
+    /// point play passed last (the one nearest before the page on show), its
+    /// tag looked up in the new script, keeping the flags, the stage and the
+    /// text log; from the beginning when none was passed or the new script
+    /// lacks it. Returns the tag (-1 for the beginning).
+    int reloadScript(std::vector<unsigned char> bytes, std::string name);
+
     /// What a save snapshot restores of the stage.
     struct StageRecord {
         int background = 0;
@@ -263,6 +278,8 @@ private:
 
     // loader
     void resetExecution();
+    void noteRunning(bool on);  // AdvGameReload.cpp
+    int lastSaveTag_ = -1;      // the save point play passed last in this chapter (-1: none yet)
     /// Builds the compact form of the bytes just loaded (AdvGameInterpreter.cpp).
     void decodeScript();
     std::string substituteName(std::string_view sjis) const;

@@ -20,7 +20,10 @@ std::uint32_t le32(const std::vector<unsigned char>& d, std::size_t at) {
 }  // namespace
 
 AdvGame::AdvGame() = default;
-AdvGame::~AdvGame() { PlayProbe::clearProvider(this); }
+AdvGame::~AdvGame() {
+    PlayProbe::clearProvider(this);
+    noteRunning(false);
+}
 
 const unsigned char* AdvGame::loadScriptData() {
     data_ = {};  // the old buffer goes before the new file is read
@@ -179,6 +182,7 @@ void AdvGame::resetExecution() {
 
 void AdvGame::prepareScript(int number) {
     scriptNumber_ = number;
+    lastSaveTag_ = -1;
     loadScriptData();
     resetExecution();
     preloadAhead();
@@ -186,6 +190,7 @@ void AdvGame::prepareScript(int number) {
 
 void AdvGame::prepareScript(std::vector<unsigned char> bytes, std::string name, int number) {
     scriptNumber_ = number;
+    lastSaveTag_ = -1;
     loadScriptBytes(std::move(bytes), std::move(name));
     resetExecution();
     preloadAhead();
@@ -201,6 +206,7 @@ void AdvGame::restartScript() {
 
 void AdvGame::changeScript(int number) {
     scriptNumber_ = number;
+    lastSaveTag_ = -1;
     loadScriptData();
     // The smoking subroutine is where the new file's tag 30000 says; the old
     // file's address would miss it, or start smoking on an unrelated CALL.

@@ -417,6 +417,7 @@ void AdvGame::opSAVETAG(std::uint8_t opcode) {
     }
     makeSnapshot(tag);
     savedThisFrame_ = true;
+    lastSaveTag_ = tag;
 }
 
 void AdvGame::opMENU(std::uint8_t opcode) {

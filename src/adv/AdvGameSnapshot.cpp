@@ -166,6 +166,7 @@ bool AdvGame::loadSnapshot() {
         return false;
     }
     pc_ = address;
+    lastSaveTag_ = s->tag;
     userFlags_ = s->userFlags;
     systemFlags_ = s->systemFlags;
     restoreStage(*s);

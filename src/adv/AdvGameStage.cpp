@@ -72,6 +72,7 @@ void AdvGame::prepareStage(engine::Node* layer, int number, std::vector<unsigned
     stageLayer_ = layer;
     describedChapter_ = MoGlobalData::getScriptIndex();
     PlayProbe::setProvider(this, [this] { return describePlay(); });
+    noteRunning(true);
     if (script)
         prepareScript(std::move(*script), std::move(name), number);
     else

@@ -3,6 +3,7 @@
 #include "app/MoGlobalData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/JoinText.h"
+#include "engine/input/DesktopKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ std::optional<T> parseNumber(std::string_view text) {
 
 std::string needNumber(std::string_view what) { return "expects " + std::string(what); }
 
-constexpr std::array<OptionSpec, 22> kOptions = {{
+constexpr std::array<OptionSpec, 24> kOptions = {{
     {"--assets", Value::Required, "DIR", "the game's assets (default: the assets folder beside the program)",
      [](Options& o, std::string_view v, bool) -> std::string {
          o.assets = v;
@@ -152,6 +153,16 @@ constexpr std::array<OptionSpec, 22> kOptions = {{
          o.recordFrames = std::string(v);
          return "";
      }},
+    {"--watch", Value::None, "", "with --scene: reassemble and check the chapter's source when it changes and restart the chapter at the save point before the page on show; errors show in the message window",
+     [](Options& o, std::string_view, bool) -> std::string {
+         o.watch = true;
+         return "";
+     }},
+    {"--source", Value::Required, "FILE", "with --watch: the chapter source to watch (default: Assets/cSSS/scripts/N.mas beside the chapter's .bin)",
+     [](Options& o, std::string_view v, bool) -> std::string {
+         o.watchSource = std::string(v);
+         return "";
+     }},
     {"--stats-every", Value::Required, "N", "every N frames, log the resident memory and the longest frame of those N (wall and CPU time)",
      [](Options& o, std::string_view v, bool) -> std::string {
          auto n = parseNumber<std::uint64_t>(v);
@@ -190,10 +201,12 @@ static_assert(kStories.size() == 3 && kStories[0] == 9 && kStories[1] == 17 && k
 /// What the first scene is handed means nothing without --scene: the game
 /// then starts on the logo, as a player's does.
 std::string needsScene(const Options& o) {
+    if (!o.watchSource.empty() && !o.watch) return "--source needs --watch: it names the file --watch watches";
     if (o.scene) return "";
     for (const auto& [given, name] : {std::pair{o.story.has_value(), "--story"}, std::pair{o.chapter.has_value(), "--chapter"},
                                       std::pair{o.continueStory, "--continue"}})
         if (given) return std::string(name) + " needs --scene: it is what the first scene is handed";
+    if (o.watch) return "--watch needs --scene: it watches the chapter that scene plays";
     return "";
 }
 
@@ -279,5 +292,13 @@ std::string CommandLine::usage() {
         else engine::appendText(left, {"\n", std::string(32, ' ')});
         engine::appendText(text, {left, option.help, "\n"});
     }
+    text += "\nKeys in the window (each stands for a tap; --input files say \"key NAME\"):\n";
+    for (const engine::DesktopKeyRow& key : engine::DesktopKeys::kKeys) {
+        std::string left = "  " + std::string(key.keys) + " (" + std::string(key.name) + ")";
+        if (left.size() < 32) left.resize(32, ' ');
+        else left += "\n" + std::string(32, ' ');
+        text += left + std::string(key.does) + "\n";
+    }
+    text += "  Backspace                     the back key\n  F11                           full screen on and off\n";
     return text;
 }

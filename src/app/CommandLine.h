@@ -28,6 +28,8 @@ struct Options {
     std::string shots;                      ///< --shots DIR: with --autopilot, pictures of every tenth page and each menu
     std::string record;                     ///< --record FILE: the play record, written at the end
     std::string recordFrames;               ///< --record-frames DIR: the hashed frames as PNG files too
+    bool watch = false;                     ///< --watch: reassemble the chapter's source when it changes
+    std::string watchSource;                ///< --source FILE: the source --watch watches ("" = beside the chapter's .bin)
     std::uint64_t statsEvery = 0;           ///< --stats-every N: memory and frame times every N frames
     bool help = false;                      ///< --help
     bool version = false;                   ///< --version

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Autopilot.h"
+#include "app/DesktopControls.h"
 #include "app/PlayRecord.h"
 #include "app/MoGlobalData.h"
 #include "engine/audio/AudioEngine.h"
@@ -34,6 +35,11 @@ volatile std::sig_atomic_t quitRequested = 0;
 // About six backgrounds or twenty portraits of pictures no node shows.
 constexpr std::size_t kUnusedPictureBytes = 32u << 20;
 
+std::function<void(std::uint64_t)>& frameHook() {
+    static std::function<void(std::uint64_t)> hook;
+    return hook;
+}
+
 extern "C" void onQuitSignal(int) { quitRequested = 1; }
 
 void installSignalHandlers() {
@@ -64,6 +70,8 @@ bool hasBuiltAssets(const std::string& folder) {
 }  // namespace
 
 GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+
+void GameRunner::setFrameHook(std::function<void(std::uint64_t frame)> hook) { frameHook() = std::move(hook); }
 
 void GameRunner::requestQuit() { quitRequested = 1; }
 
@@ -183,13 +191,15 @@ int GameRunner::runFrames(engine::Platform& platform) {
     loop.step = stepOneFrame;
     loop.onBackground = AppDelegate::applicationDidEnterBackground;
     loop.onForeground = AppDelegate::applicationWillEnterForeground;
+    engine::RenderContext& drawn = platform.context();
+    DesktopControls controls(engine::FileUtils::getInstance()->getWritablePath(),
+                             [&drawn](const std::string& path) { return drawn.saveScreenshot(path); });
     std::optional<PlayRecord> record;
-    if (!options_.record.empty()) {
-        record.emplace(options_.record, options_.recordFrames);
-        loop.afterFrame = [&record](std::uint64_t frame, engine::RenderContext& drawn) {
-            record->afterFrame(frame, drawn);
-        };
-    }
+    if (!options_.record.empty()) record.emplace(options_.record, options_.recordFrames);
+    loop.afterFrame = [&record, &controls](std::uint64_t frame, engine::RenderContext& shown) {
+        if (record) record->afterFrame(frame, shown);
+        controls.afterFrame(frame);
+    };
     std::optional<Autopilot> autopilot;
     if (options_.autopilot) {
         // Without a seed of its own it takes the game's, or a fresh one it logs, so any run can be replayed.
@@ -199,12 +209,15 @@ int GameRunner::runFrames(engine::Platform& platform) {
             std::error_code ec;
             std::filesystem::create_directories(options_.shots, ec);
         }
-        engine::RenderContext& drawn = platform.context();
         autopilot.emplace(seed, record ? &*record : nullptr,
                           [&drawn](const std::string& path) { return drawn.saveScreenshot(path); }, options_.shots,
                           options_.autopilotStory.value_or(0));
-        loop.beforeFrame = [&autopilot](std::uint64_t frame) { return autopilot->beforeFrame(frame); };
     }
+    loop.beforeFrame = [&autopilot, &controls](std::uint64_t frame) -> std::optional<int> {
+        controls.beforeFrame(frame);
+        if (frameHook()) frameHook()(frame);
+        return autopilot ? autopilot->beforeFrame(frame) : std::nullopt;
+    };
     const int status = engine::FrameLoop::run(platform, loop);
     if (record && !record->write() && status == 0) return 1;
     return status;

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -34,6 +35,9 @@ public:
     /// --scene, --story, --chapter, --continue: what the first scene is handed
     /// (the first scene's phase and the game state it reads).
     static void applyStartOptions(const Options& options);
+
+    /// Called once a frame before it runs, after the keys (--watch's watcher).
+    static void setFrameHook(std::function<void(std::uint64_t frame)> hook);
 
 private:
     /// Applies the options to the engine; an error text when one cannot be used.

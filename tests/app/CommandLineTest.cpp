@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/DesktopKeys.h"
+
 namespace {
 CommandLine::Result parse(std::vector<std::string> args) { return CommandLine::parse(args); }
 }  // namespace
@@ -108,4 +110,14 @@ TEST(CommandLine, UsageNamesEveryOption) {
                              "--scene PHASE", "--story S", "--chapter C", "--continue", "--autopilot[=SEED]", "--stats-every N",
                              "--autopilot-story S", "--shots DIR", "--record FILE", "--record-frames DIR"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+TEST(CommandLine, UsageNamesEveryDesktopKeyAndWhatItDoes) {
+    const std::string usage = CommandLine::usage();
+    for (const engine::DesktopKeyRow& key : engine::DesktopKeys::kKeys) {
+        const std::string line = std::string(key.keys) + " (" + std::string(key.name) + ")";
+        const std::size_t at = usage.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        EXPECT_NE(usage.find(std::string(key.does), at), std::string::npos) << line;
+    }
 }

@@ -100,6 +100,26 @@ std::string parseTiming(std::string_view word, InputEvent& out) {
     return "";
 }
 
+// "NAME", or "ctrl down" / "ctrl up" for the held key.
+std::string parseKey(InputEvent& out) {
+    std::string_view rest = out.text;
+    const std::string_view name = nextWord(rest);
+    const std::string_view motion = nextWord(rest);
+    const std::optional<DesktopKey> key = DesktopKeys::byName(name);
+    if (!key) {
+        std::string known;
+        for (const DesktopKeyRow& row : DesktopKeys::kKeys) known += (known.empty() ? "" : ", ") + std::string(row.name);
+        return "unknown key \"" + std::string(name) + "\" (keys: " + known + ")";
+    }
+    if (!trim(rest).empty()) return "key takes a name and at most \"down\" or \"up\"";
+    if (*key == DesktopKey::SkipHold ? motion != "down" && motion != "up" : !motion.empty())
+        return *key == DesktopKey::SkipHold ? "key ctrl needs \"down\" or \"up\" (it is held)"
+                                            : "key " + std::string(name) + " is pressed, not held: no \"down\" or \"up\"";
+    out.key = *key;
+    out.keyDown = motion != "up";
+    return "";
+}
+
 // Parses one line into `out`; an error message when it is malformed.
 std::string parseLine(std::string_view line, InputEvent& out) {
     std::string_view rest = line;
@@ -132,6 +152,7 @@ std::string parseLine(std::string_view line, InputEvent& out) {
             if (row->kind == InputEventKind::Shot) arg = trim(arg);
             if (arg.empty()) return std::string(name) + " needs an argument";
             out.text = row->kind == InputEventKind::Text ? unescape(arg) : std::string(arg);
+            if (row->kind == InputEventKind::Key) return parseKey(out);
             break;
         }
     }

@@ -8,6 +8,8 @@
 //   text UTF8  the rest of the line, typed into the focused edit box ("\n" and "\\" escapes)
 //   shot FILE  a 1334 x 750 PNG of the frame, once it is drawn
 //   quit       ends the run after the frame
+//   key NAME   a desktop key (DesktopKeys::kKeys: enter, escape, up, f12, ...);
+//              "key ctrl down" / "key ctrl up" hold and let go of Ctrl
 // X and Y are design points from the top left, y down, as read off a screenshot.
 // In place of FRAME a line may say when it plays relative to the game:
 //   wait[+N]   N frames (default 0) into the game's next wait for the player
@@ -22,10 +24,11 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/input/DesktopKeys.h"
 
 namespace engine {
 
-enum class InputEventKind : std::uint8_t { Tap, Down, Move, Up, Back, Text, Shot, Quit };
+enum class InputEventKind : std::uint8_t { Tap, Down, Move, Up, Back, Text, Shot, Quit, Key };
 
 /// When an event plays: at a frame, in the game's next wait for the player, or
 /// after the event before it.
@@ -39,6 +42,8 @@ struct InputEvent {
     Vec2 point;        // design points, y up (converted from the file's y down)
     std::string text;  // text to type, or the screenshot's file name
     int line = 0;      // in the file, for messages
+    DesktopKey key = DesktopKey::Enter;  // for Key
+    bool keyDown = true;                 // for Key: false lets go of a held key
 };
 
 class InputScript {
@@ -49,7 +54,7 @@ public:
         InputEventKind kind;
         Args args;
     };
-    static constexpr std::array<EventRow, 8> kEvents = {{
+    static constexpr std::array<EventRow, 9> kEvents = {{
         {"tap", InputEventKind::Tap, Args::Point},
         {"down", InputEventKind::Down, Args::Point},
         {"move", InputEventKind::Move, Args::Point},
@@ -58,6 +63,7 @@ public:
         {"text", InputEventKind::Text, Args::Rest},
         {"shot", InputEventKind::Shot, Args::Rest},
         {"quit", InputEventKind::Quit, Args::None},
+        {"key", InputEventKind::Key, Args::Rest},
     }};
 
     /// Parses the script's text; `fileName` only names it in messages.

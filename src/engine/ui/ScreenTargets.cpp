@@ -68,12 +68,14 @@ void addRows(TableView* table, const Rect& screen, std::vector<TapTarget>& out) 
         auto* cell = dynamic_cast<TableViewCell*>(child);
         if (!cell || cell->getIdx() == TableViewCell::kNoIndex || !cell->isVisible()) continue;
         if (cell->getChildrenCount() == 0) continue;  // a filler row shows nothing to pick
-        const Vec2 p = shownMiddle(worldRect(cell, cellSize), screen);
+        const Rect area = worldRect(cell, cellSize);
+        const Vec2 p = shownMiddle(area, screen);
         if (!screen.contains(p) || !table->hitTest(p) || !isInsideClippingAncestors(cell, p)) continue;
         TapTarget t;
         t.kind = TapTarget::Kind::TableRow;
         t.node = cell;
         t.point = p;
+        t.area = area;
         t.name = "row " + std::to_string(cell->getIdx());
         t.text = ScreenTargets::textBelow(cell);
         out.push_back(std::move(t));
@@ -121,11 +123,13 @@ std::vector<TapTarget> ScreenTargets::collect() {
             if (dynamic_cast<ScrollView*>(widget) || !widget->isEnabled() || !widget->isTouchEnabled() ||
                 !shownEnough(widget))
                 continue;
-            const Vec2 p = shownMiddle(worldRect(widget, widget->getContentSize()), screen);
+            const Rect area = worldRect(widget, widget->getContentSize());
+            const Vec2 p = shownMiddle(area, screen);
             if (screen.contains(p) && widget->hitTest(p) && !shadowed(swallowingAbove, p)) {
                 TapTarget t;
                 t.node = widget;
                 t.point = p;
+                t.area = area;
                 t.name = widget->getName();
                 if (const auto* button = dynamic_cast<Button*>(widget)) t.text = button->getTitleText();
                 if (t.text.empty()) t.text = textBelow(widget);

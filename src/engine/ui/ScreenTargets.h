@@ -23,6 +23,7 @@ struct TapTarget {
     Kind kind = Kind::Button;
     Node* node = nullptr;      ///< the widget or the table's cell (not owning; valid this frame)
     Vec2 point;                ///< where to tap, design points, y up
+    Rect area;                 ///< what it covers on screen, design points, y up
     std::string name;          ///< the node's name ("bt_select2"), or "row N" for a table's cell
     std::string text;          ///< what it shows: the button's title or the row's labels, joined by " / "
 };

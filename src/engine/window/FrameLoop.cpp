@@ -23,7 +23,8 @@ constexpr int kScriptTouchId = 0;
 constexpr int kBadInputExitCode = 2;
 
 // Queues what the script does before this frame; returns the screenshots and the quit it asks for.
-void dispatch(InputPlayer& player, std::uint64_t frame, std::vector<std::string>& shots, bool& quit) {
+void dispatch(Platform& platform, InputPlayer& player, std::uint64_t frame, std::vector<std::string>& shots,
+              bool& quit) {
     Director* director = Director::getInstance();
     for (const InputEvent* e : player.eventsFor(frame)) {
         switch (e->kind) {
@@ -51,6 +52,9 @@ void dispatch(InputPlayer& player, std::uint64_t frame, std::vector<std::string>
                 break;
             case InputEventKind::Quit:
                 quit = true;
+                break;
+            case InputEventKind::Key:
+                platform.deliverKey(e->key, e->keyDown);
                 break;
         }
     }
@@ -105,7 +109,7 @@ int FrameLoop::run(Platform& platform, const Options& options) {
         const std::uint64_t frame = director->getFrameCount() + 1;
         // What the script's events log belongs to the frame they are dispatched for.
         Log::setFrame(frame);
-        if (player) dispatch(*player, frame, shots, quit);
+        if (player) dispatch(platform, *player, frame, shots, quit);
         if (options.beforeFrame && director->isAnimating()) {
             if (std::optional<int> status = options.beforeFrame(frame)) {
                 exitStatus = *status;

@@ -4,6 +4,8 @@
 // either through this interface.
 #include <memory>
 
+#include "engine/input/DesktopKeys.h"
+
 namespace engine {
 
 class RenderContext;
@@ -27,6 +29,12 @@ public:
     /// Shakes the shown view for a few frames (the window's stand-in for
     /// vibration); the headless surface has nothing to shake.
     virtual void shake(int /*frames*/, int /*amplitude*/) {}
+    /// An input script's `key NAME`: the key as the platform would have it from
+    /// the player (a window makes it the event its own keyboard would send).
+    /// `down` false only ends a held key (Ctrl).
+    virtual void deliverKey(DesktopKey key, bool down);
+    /// Queues a pressed key; Escape stays the back key where the game takes no keys.
+    static void pressKey(DesktopKey key);
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/window/Window.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "engine/nodes/Director.h"
 #include "engine/window/Letterbox.h"
@@ -13,6 +15,46 @@ namespace engine {
 namespace {
 
 constexpr int kMouseTouchId = 0;
+
+// The keys that stand for taps, by the SDL key the player presses.
+struct SdlKeyRow {
+    SDL_Keycode sym;
+    DesktopKey key;
+};
+constexpr std::array<SdlKeyRow, 11> kSdlKeys = {{
+    {SDLK_RETURN, DesktopKey::Enter},
+    {SDLK_KP_ENTER, DesktopKey::Enter},
+    {SDLK_SPACE, DesktopKey::Space},
+    {SDLK_UP, DesktopKey::Up},
+    {SDLK_DOWN, DesktopKey::Down},
+    {SDLK_LEFT, DesktopKey::Left},
+    {SDLK_RIGHT, DesktopKey::Right},
+    {SDLK_F12, DesktopKey::Screenshot},
+    {SDLK_TAB, DesktopKey::SkipToggle},
+    {SDLK_ESCAPE, DesktopKey::Escape},
+    {SDLK_LCTRL, DesktopKey::SkipHold},
+}};
+
+std::optional<DesktopKey> desktopKeyFor(SDL_Keycode sym) {
+    if (sym == SDLK_RCTRL) return DesktopKey::SkipHold;
+    for (const SdlKeyRow& row : kSdlKeys)
+        if (row.sym == sym) return row.key;
+    return std::nullopt;
+}
+
+SDL_Keycode sdlKeyFor(DesktopKey key) {
+    for (const SdlKeyRow& row : kSdlKeys)
+        if (row.key == key) return row.sym;
+    return SDLK_UNKNOWN;
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
 
 bool isUsableDriver(const char* name) {
     // These drivers run without a screen: nothing would ever be seen.
@@ -123,13 +165,23 @@ void Window::handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
                 minimised_ = false;
             // A window that loses the focus is in the background as a minimised one is.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) unfocused_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                unfocused_ = true;
+                // Ctrl's release will go to another window.
+                DesktopKeys::setSkipHeld(false);
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                 mouseDown_ = false;
                 director->queueTouch(TouchPhase::Cancelled, kMouseTouchId, {0, 0});
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            if (unfocused_ || e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+            const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            pressKey(y < 0 ? DesktopKey::WheelDown : DesktopKey::WheelUp);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
             if (auto p = Letterbox::toDesign(view, toOutput(float(e.button.x), float(e.button.y)).x,
@@ -174,15 +226,27 @@ void Window::handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
             if (textInputOn_ && (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_RETURN ||
                                  e.key.keysym.sym == SDLK_KP_ENTER))
                 TextInput::deliverKey(e.key.keysym.sym == SDLK_BACKSPACE ? TextKey::Backspace : TextKey::Return);
+            // A held key repeats no faster than a finger taps: the keyboard's repeats are not presses.
+            const std::optional<DesktopKey> key = desktopKeyFor(e.key.keysym.sym);
+            if (!key || e.key.repeat || unfocused_ || *key == DesktopKey::Escape) break;
+            if (*key == DesktopKey::SkipHold) {
+                DesktopKeys::setSkipHeld(true);
+                break;
+            }
+            // Typing into an edit box keeps its keys; F12 still takes a picture.
+            if (textInputOn_ && *key != DesktopKey::Screenshot) break;
+            pressKey(*key);
             break;
+        }
         case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || (e.key.keysym.sym == SDLK_BACKSPACE && !textInputOn_))
-                director->queueBackKey();
+            if (desktopKeyFor(e.key.keysym.sym) == DesktopKey::SkipHold) DesktopKeys::setSkipHeld(false);
+            if (e.key.keysym.sym == SDLK_ESCAPE && !unfocused_) pressKey(DesktopKey::Escape);
+            if (e.key.keysym.sym == SDLK_BACKSPACE && !textInputOn_) director->queueBackKey();
             break;
         case SDL_TEXTINPUT:
             TextInput::deliverText(e.text.text);
@@ -193,6 +257,25 @@ void Window::handle(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+void Window::deliverKey(DesktopKey key, bool down) {
+    if (key == DesktopKey::WheelDown || key == DesktopKey::WheelUp) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = key == DesktopKey::WheelDown ? -1 : 1;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        handle(e);
+        return;
+    }
+    const SDL_Keycode sym = sdlKeyFor(key);
+    if (key == DesktopKey::SkipHold) {
+        handle(keyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, sym));
+        return;
+    }
+    if (!down) return;
+    handle(keyEvent(SDL_KEYDOWN, sym));
+    handle(keyEvent(SDL_KEYUP, sym));
 }
 
 void Window::compose() {

@@ -3,6 +3,9 @@
 // drawn into a 1334 x 750 canvas that is scaled uniformly into the window with
 // bars. Mouse and touch become design-point touches, Escape and Backspace the
 // back key (Backspace edits while text input is on), F11 toggles full screen.
+// The keys that stand for taps (Enter, Space, the wheel, the arrows, F12, Tab,
+// Ctrl) go to DesktopKeys, only while the window has the keyboard's focus and
+// never from the keyboard's own repeats.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -28,6 +31,9 @@ public:
     void present() override;
     bool isInBackground() const override { return minimised_ || unfocused_; }
     void shake(int frames, int amplitude) override { shake_.start(frames, amplitude); }
+    /// Made into the SDL event the keyboard or wheel would send and handled as one.
+    void deliverKey(DesktopKey key, bool down) override;
+    bool hasFocus() const { return !unfocused_; }
 
     void toggleFullscreen();
     /// The whole window as it is about to be shown (design area and bars), in output pixels.
@@ -54,7 +60,7 @@ private:
     bool videoStarted_ = false;
     bool closed_ = false;
     bool minimised_ = false;
-    bool unfocused_ = false;  // the focus went to another window
+    bool unfocused_ = false;  // the focus went to another window (keys do nothing then)
     bool mouseDown_ = false;
     bool textInputOn_ = false;
     ViewShake shake_;

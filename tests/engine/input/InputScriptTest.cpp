@@ -162,3 +162,48 @@ TEST_F(InputScriptTest, LoadReadsFilesAndReportsMissingOnes) {
     ASSERT_EQ(Log::captured().size(), 1u);
     EXPECT_NE(Log::captured()[0].find("missing.txt"), std::string::npos);
 }
+
+namespace {
+std::string keyLog() {
+    std::string text;
+    for (const std::string& line : Log::captured()) text += line + "\n";
+    return text;
+}
+}  // namespace
+
+TEST_F(InputScriptTest, KeyLinesNameADesktopKeyAndCtrlIsHeldOrLetGo) {
+    using engine::DesktopKey;
+    struct Case {
+        const char* line;
+        bool ok;
+        DesktopKey key;
+        bool down;
+        const char* problem;  // in the log when not ok
+    };
+    const Case cases[] = {
+        {"5 key enter", true, DesktopKey::Enter, true, ""},
+        {"5 key wheel-up", true, DesktopKey::WheelUp, true, ""},
+        {"5 key f12 ", true, DesktopKey::Screenshot, true, ""},
+        {"5 key ctrl down", true, DesktopKey::SkipHold, true, ""},
+        {"5 key ctrl up", true, DesktopKey::SkipHold, false, ""},
+        {"5 key return", false, DesktopKey::Enter, true, "unknown key \"return\" (keys: enter, space,"},
+        {"5 key", false, DesktopKey::Enter, true, "key needs an argument"},
+        {"5 key ctrl", false, DesktopKey::Enter, true, "key ctrl needs \"down\" or \"up\""},
+        {"5 key enter down", false, DesktopKey::Enter, true, "key enter is pressed, not held"},
+        {"5 key ctrl down now", false, DesktopKey::Enter, true, "at most \"down\" or \"up\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Log::clearCaptured();
+        InputScript s = InputScript::parse(c.line, "k.txt");
+        ASSERT_EQ(s.events().size(), c.ok ? 1u : 0u);
+        if (c.ok) {
+            EXPECT_EQ(s.events()[0].kind, InputEventKind::Key);
+            EXPECT_EQ(s.events()[0].key, c.key);
+            EXPECT_EQ(s.events()[0].keyDown, c.down);
+        } else {
+            EXPECT_EQ(s.malformedLines(), 1);
+            EXPECT_NE(keyLog().find(c.problem), std::string::npos) << keyLog();
+        }
+    }
+}

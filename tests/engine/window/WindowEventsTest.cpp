@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/input/DesktopKeys.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/TextInput.h"
@@ -266,6 +267,106 @@ TEST_F(WindowEvents, ClosingAndMinimisingTheWindow) {
     EXPECT_TRUE(window_->pollEvents());
     deliver({windowEvent(SDL_WINDOWEVENT_CLOSE)});
     EXPECT_FALSE(window_->pollEvents()) << "closed stays closed";
+}
+
+
+SDL_Event wheel(int y, bool flipped = false, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.which = which;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+// The keys that stand for taps, as the game takes them from the window.
+class WindowKeys : public WindowEvents {
+protected:
+    void SetUp() override {
+        WindowEvents::SetUp();
+        engine::DesktopKeys::reset();
+        engine::DesktopKeys::setTaken(true);
+    }
+    void TearDown() override {
+        engine::DesktopKeys::reset();
+        WindowEvents::TearDown();
+    }
+    /// The events through the window: the keys queued (and "back" for a back key the game received).
+    Lines keysFrom(const std::vector<SDL_Event>& events) {
+        Lines out = deliver(events);
+        for (engine::DesktopKey k : engine::DesktopKeys::take()) out.push_back(std::string(engine::DesktopKeys::nameOf(k)));
+        return out;
+    }
+};
+
+TEST_F(WindowKeys, KeysAndTheWheelBecomeTheKeysThatStandForTaps) {
+    const InputCase cases[] = {
+        {"pressed once each", 0, 0,
+         {key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_KP_ENTER),
+          key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYDOWN, SDLK_UP), key(SDL_KEYDOWN, SDLK_DOWN),
+          key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_RIGHT)},
+         {"enter", "enter", "space", "up", "down", "left", "right"}},
+        {"F12, Tab; Escape when released", 0, 0,
+         {key(SDL_KEYDOWN, SDLK_F12), key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_ESCAPE),
+          key(SDL_KEYUP, SDLK_ESCAPE)},
+         {"f12", "tab", "escape"}},
+        {"the keyboard's own repeats are not presses", 0, 0,
+         {key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_RETURN, true), key(SDL_KEYDOWN, SDLK_DOWN, true),
+          key(SDL_KEYDOWN, SDLK_SPACE, true)},
+         {"enter"}},
+        {"the wheel, either way round; a touch screen's wheel is none", 0, 0,
+         {wheel(-1), wheel(2), wheel(-1, true), wheel(0), wheel(-1, false, SDL_TOUCH_MOUSEID)},
+         {"wheel-down", "wheel-up", "wheel-up"}},
+        {"other keys are none of the game's", 0, 0,
+         {key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYDOWN, SDLK_F1), key(SDL_KEYUP, SDLK_RETURN)},
+         {}},
+    };
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keysFrom(c.events), c.received);
+    }
+}
+
+TEST_F(WindowKeys, NothingWhileTheWindowIsNotFocusedAndCtrlIsLetGoWithTheFocus) {
+    EXPECT_EQ(keysFrom({key(SDL_KEYDOWN, SDLK_LCTRL)}), Lines{});
+    EXPECT_TRUE(engine::DesktopKeys::isSkipHeld());
+    EXPECT_EQ(keysFrom({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}), Lines{});
+    EXPECT_FALSE(engine::DesktopKeys::isSkipHeld()) << "its release goes to another window";
+    EXPECT_EQ(keysFrom({key(SDL_KEYDOWN, SDLK_RETURN), wheel(-1), key(SDL_KEYDOWN, SDLK_ESCAPE),
+                        key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_RCTRL)}),
+              Lines{});
+    EXPECT_FALSE(engine::DesktopKeys::isSkipHeld());
+    EXPECT_EQ(keysFrom({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), key(SDL_KEYDOWN, SDLK_RETURN),
+                        key(SDL_KEYDOWN, SDLK_RCTRL)}),
+              Lines{"enter"});
+    EXPECT_TRUE(engine::DesktopKeys::isSkipHeld());
+    keysFrom({key(SDL_KEYUP, SDLK_RCTRL)});
+    EXPECT_FALSE(engine::DesktopKeys::isSkipHeld());
+}
+
+TEST_F(WindowKeys, AnEditBoxKeepsItsKeysAndEscapeIsTheBackKeyWhereTheGameTakesNoKeys) {
+    engine::TextInput::start();
+    EXPECT_EQ(keysFrom({key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYDOWN, SDLK_F12)}),
+              (Lines{"edit return", "f12"}));
+    engine::TextInput::stop();
+    engine::DesktopKeys::setTaken(false);
+    EXPECT_EQ(keysFrom({key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_ESCAPE)}), Lines{"back"});
+}
+
+TEST_F(WindowKeys, AnInputScriptsKeyIsTheEventTheKeyboardWouldSend) {
+    for (const engine::DesktopKeyRow& row : engine::DesktopKeys::kKeys) {
+        SCOPED_TRACE(std::string(row.name));
+        window_->deliverKey(row.key, true);
+        const Lines got = keysFrom({});
+        if (row.key == engine::DesktopKey::SkipHold) {
+            EXPECT_EQ(got, Lines{});
+            EXPECT_TRUE(engine::DesktopKeys::isSkipHeld());
+            window_->deliverKey(row.key, false);
+            EXPECT_FALSE(engine::DesktopKeys::isSkipHeld());
+        } else {
+            EXPECT_EQ(got, Lines{std::string(row.name)});
+        }
+    }
 }
 
 TEST_F(WindowEvents, LosingTheFocusIsTheBackgroundUntilItComesBack) {
