@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,17 +60,32 @@ Lines without(const Lines& record, const std::string& kind) {
 }
 
 // What the keys did, as an input file of taps and back keys at the frames they were done.
+// (Plain parsing: GCC 12's std::regex draws false warnings in the sanitizer build.)
 std::string tapsOf(const std::string& log) {
     std::string taps;
-    const std::regex tapLine(R"(^(\d+)\tkeys: \S+ taps (\d+),(\d+) on )");
-    const std::regex backLine(R"(^(\d+)\tkeys: escape is the back key)");
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, tapLine))
-            taps += m[1].str() + " tap " + m[2].str() + " " + m[3].str() + "\n";
-        else if (std::regex_search(line, m, backLine))
-            taps += m[1].str() + " back\n";
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        const std::string frame = line.substr(0, tab);
+        if (frame.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string rest = line.substr(tab + 1);
+        if (rest.rfind("keys: escape is the back key", 0) == 0) {
+            taps += frame + " back\n";
+            continue;
+        }
+        if (rest.rfind("keys: ", 0) != 0) continue;
+        // "keys: KEY taps X,Y on ..."
+        const std::size_t at = rest.find(" taps ");
+        if (at == std::string::npos || rest.find(' ', 6) != at) continue;
+        const std::size_t comma = rest.find(',', at + 6);
+        const std::size_t end = comma == std::string::npos ? comma : rest.find(" on ", comma);
+        if (end == std::string::npos) continue;
+        const std::string x = rest.substr(at + 6, comma - at - 6), y = rest.substr(comma + 1, end - comma - 1);
+        if (x.empty() || y.empty() || x.find_first_not_of("0123456789") != std::string::npos ||
+            y.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        taps += frame + " tap " + x + " " + y + "\n";
     }
     return taps;
 }
