@@ -198,37 +198,37 @@ private:
     char* at_;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = 0;
     int precision = -1;
 };
 
-bool putNumber(SpanWriter& w, const Spec& spec, unsigned long long magnitude, bool negative, unsigned base,
+bool putNumber(SpanWriter& w, const Conversion& conv, unsigned long long magnitude, bool negative, unsigned base,
                bool upper) {
     char digits[24];
     int n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    if (magnitude == 0 && spec.precision != 0) digits[n++] = '0';
+    if (magnitude == 0 && conv.precision != 0) digits[n++] = '0';
     while (magnitude != 0) {
         digits[n++] = set[magnitude % base];
         magnitude /= base;
     }
-    const char sign = negative ? '-' : spec.plus ? '+' : spec.space ? ' ' : 0;
-    const char* prefix = spec.alt && base == 16 && n > 0 && !(n == 1 && digits[0] == '0') ? (upper ? "0X" : "0x") : "";
+    const char sign = negative ? '-' : conv.plus ? '+' : conv.space ? ' ' : 0;
+    const char* prefix = conv.alt && base == 16 && n > 0 && !(n == 1 && digits[0] == '0') ? (upper ? "0X" : "0x") : "";
     const int prefixLength = static_cast<int>(std::strlen(prefix)) + (sign ? 1 : 0);
-    const int zeros = spec.precision > n ? spec.precision - n : 0;
+    const int zeros = conv.precision > n ? conv.precision - n : 0;
     int body = prefixLength + zeros + n;
-    int fill = spec.width > body ? spec.width - body : 0;
-    const bool zeroFill = spec.zero && !spec.left && spec.precision < 0;
-    if (!spec.left && !zeroFill && !w.pad(' ', fill)) return false;
+    int fill = conv.width > body ? conv.width - body : 0;
+    const bool zeroFill = conv.zero && !conv.left && conv.precision < 0;
+    if (!conv.left && !zeroFill && !w.pad(' ', fill)) return false;
     if (sign && !w.put(sign)) return false;
     if (!w.put(prefix, std::strlen(prefix))) return false;
     if (zeroFill && !w.pad('0', fill)) return false;
     if (!w.pad('0', zeros)) return false;
     while (n > 0)
         if (!w.put(digits[--n])) return false;
-    return !spec.left || w.pad(' ', fill);
+    return !conv.left || w.pad(' ', fill);
 }
 
 long formatFast(char* out, std::size_t capacity, const char* fmt, va_list ap) {
@@ -243,33 +243,33 @@ long formatFast(char* out, std::size_t capacity, const char* fmt, va_list ap) {
             if (!w.put('%')) return -1;
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '+') spec.plus = true;
-            else if (*p == ' ') spec.space = true;
-            else if (*p == '#') spec.alt = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') conv.left = true;
+            else if (*p == '+') conv.plus = true;
+            else if (*p == ' ') conv.space = true;
+            else if (*p == '#') conv.alt = true;
+            else if (*p == '0') conv.zero = true;
             else break;
         }
         if (*p == '*') {
-            spec.width = va_arg(ap, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            conv.width = va_arg(ap, int);
+            if (conv.width < 0) {
+                conv.left = true;
+                conv.width = -conv.width;
             }
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+            while (*p >= '0' && *p <= '9') conv.width = conv.width * 10 + (*p++ - '0');
         }
         if (*p == '.') {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*p == '*') {
-                spec.precision = va_arg(ap, int);
+                conv.precision = va_arg(ap, int);
                 ++p;
             } else {
-                while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
+                while (*p >= '0' && *p <= '9') conv.precision = conv.precision * 10 + (*p++ - '0');
             }
         }
         enum { kInt, kChar, kShort, kLong, kLongLong, kSize, kMax, kPtrdiff } length = kInt;
@@ -305,7 +305,7 @@ long formatFast(char* out, std::size_t capacity, const char* fmt, va_list ap) {
             }
             const unsigned long long magnitude =
                 v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-            if (!putNumber(w, spec, magnitude, v < 0, 10, false)) return -1;
+            if (!putNumber(w, conv, magnitude, v < 0, 10, false)) return -1;
             break;
         }
         case 'u':
@@ -322,12 +322,12 @@ long formatFast(char* out, std::size_t capacity, const char* fmt, va_list ap) {
             case kMax: v = va_arg(ap, uintmax_t); break;
             case kPtrdiff: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
             }
-            if (!putNumber(w, spec, v, false, *p == 'u' ? 10 : 16, *p == 'X')) return -1;
+            if (!putNumber(w, conv, v, false, *p == 'u' ? 10 : 16, *p == 'X')) return -1;
             break;
         }
         case 'c': {
             if (length != kInt) return -1;
-            Spec plain = spec;
+            Conversion plain = conv;
             const char c = static_cast<char>(va_arg(ap, int));
             const int fill = plain.width > 1 ? plain.width - 1 : 0;
             if (!plain.left && !w.pad(' ', fill)) return -1;
@@ -339,11 +339,11 @@ long formatFast(char* out, std::size_t capacity, const char* fmt, va_list ap) {
             if (length != kInt) return -1;
             const char* text = va_arg(ap, const char*);
             if (!text) text = "(null)";
-            std::size_t n = spec.precision >= 0 ? strnlen(text, static_cast<std::size_t>(spec.precision)) : std::strlen(text);
-            const int fill = spec.width > static_cast<int>(n) ? spec.width - static_cast<int>(n) : 0;
-            if (!spec.left && !w.pad(' ', fill)) return -1;
+            std::size_t n = conv.precision >= 0 ? strnlen(text, static_cast<std::size_t>(conv.precision)) : std::strlen(text);
+            const int fill = conv.width > static_cast<int>(n) ? conv.width - static_cast<int>(n) : 0;
+            if (!conv.left && !w.pad(' ', fill)) return -1;
             if (!w.put(text, n)) return -1;
-            if (spec.left && !w.pad(' ', fill)) return -1;
+            if (conv.left && !w.pad(' ', fill)) return -1;
             break;
         }
         default:
