@@ -106,8 +106,8 @@ TEST_F(AdvGameSnapshotTest, LoadingRestoresFlagsStageAndLogAndResumesAfterTheTag
 }
 
 TEST_F(AdvGameSnapshotTest, ContinuingHasThePicturesAfterTheTagDecodedAhead) {
-    const std::string script = "SAVETAG 5\nWAIT 100, 0\nDRC 1, 0, 0\nEND\n";
-    const std::string portrait = "Assets/c009/images/ch/ch01.png";
+    const std::string script = "SAVETAG 5\nWAIT 100, 0\nDRC 10, 0, 0\nEND\n";
+    const std::string portrait = "Assets/c009/images/ch/ch10.png";
     auto* cache = engine::TextureCache::getInstance();
     load(script);
     frame();

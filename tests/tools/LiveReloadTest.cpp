@@ -132,7 +132,7 @@ TEST(LiveReload, ABrokenSourceShowsItsErrorsAndTheLastGoodChapterPlaysOn) {
     const std::string input = taps(1) + "wait+90 shot " + picture + "\n+1 tap 667 600\nwait+20 tap 1100 100\n";
     const Watched w = watch(folder, input, 700, [&](std::uint64_t, const std::string& source) {
         if (!edited && PlayProbe::read().pageText.find("長い夜") != std::string::npos) {
-            edit(source, replaced(original, "    DRC 1, 1, 8", "    DRCC 1, 1, 8"));
+            edit(source, replaced(original, "    DRC 10, 1, 8", "    DRCC 10, 1, 8"));
             edited = true;
         }
     });
