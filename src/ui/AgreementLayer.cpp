@@ -75,11 +75,7 @@ bool AgreementLayer::init() {
     return true;
 }
 
-AgreementLayer::~AgreementLayer() {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    if (touchListener) dispatcher->removeEventListener(touchListener.get());
-    if (keyListener) dispatcher->removeEventListener(keyListener.get());
-}
+AgreementLayer::~AgreementLayer() = default;
 
 engine::ui::EditBox* AgreementLayer::box(const char* name) const {
     return layout ? dynamic_cast<engine::ui::EditBox*>(layout->findChildByName(name)) : nullptr;
@@ -301,16 +297,7 @@ void AgreementLayer::disp(Callback cb, const std::string& first) {
     if (layout) layout->setPosition(engine::Vec2(visible.width / 2, visible.height / 2));
     zoom(0, 1, engine::Vec2(0, 0));
 
-    auto* dispatcher = director->getEventDispatcher();
-    if (touchListener) dispatcher->removeEventListener(touchListener.get());
-    if (keyListener) dispatcher->removeEventListener(keyListener.get());
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
-    keyListener = engine::EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event*) { onBackKey(key); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+    modalInput.install(this, [this](engine::KeyCode key) { onBackKey(key); });
 
     state = OPENING;
     progress = 0;

@@ -15,6 +15,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "ui/ModalInput.h"
 #include "engine/nodes/Layer.h"
 #include "engine/ui/EditBox.h"
 
@@ -100,8 +101,7 @@ private:
     void zoom(float fromScale, float toScale, engine::Vec2 to);
     engine::ui::EditBox* box(const char* name) const;
 
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;  // null until disp
-    engine::RefPtr<engine::EventListenerKeyboard> keyListener;         // null until disp
+    ModalInput modalInput;  // the modal blocker and the back key; installed by disp
     engine::Node* layout = nullptr;           // child of this layer, not owned here
     engine::LayerColor* dimLayer = nullptr;  // child of this layer, not owned here
     int buttonMask = 0;

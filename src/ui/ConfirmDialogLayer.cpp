@@ -33,11 +33,7 @@ bool ConfirmDialogLayer::init() {
     return true;
 }
 
-ConfirmDialogLayer::~ConfirmDialogLayer() {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    if (touchListener) dispatcher->removeEventListener(touchListener.get());
-    if (keyListener) dispatcher->removeEventListener(keyListener.get());
-}
+ConfirmDialogLayer::~ConfirmDialogLayer() = default;
 
 std::string ConfirmDialogLayer::layoutFile(const std::string& faceName) {
     // The pattern's one "%s" replaced by the name as it stands (no printf: a
@@ -93,17 +89,7 @@ void ConfirmDialogLayer::disp(Callback cb, const std::string& faceName) {
     if (layout) layout->setPosition(centre);
     zoom(0, 1, engine::Vec2(0, 0));
 
-    auto* dispatcher = director->getEventDispatcher();
-    // disp again (a new face) keeps one blocker and one key listener.
-    if (touchListener) dispatcher->removeEventListener(touchListener.get());
-    if (keyListener) dispatcher->removeEventListener(keyListener.get());
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
-    keyListener = engine::EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](engine::KeyCode key, engine::Event*) { onBackKey(key); };
-    dispatcher->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+    modalInput.install(this, [this](engine::KeyCode key) { onBackKey(key); });
 
     state = OPENING;
     progress = 0;

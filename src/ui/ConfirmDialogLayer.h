@@ -9,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "ui/ModalInput.h"
 #include "engine/nodes/Layer.h"
 
 #include <array>
@@ -69,7 +70,7 @@ public:
     float getProgress() const { return progress; }
     int getResult() const { return result; }
     const std::string& getName() const { return name; }
-    engine::EventListenerTouchOneByOne* getTouchListener() const { return touchListener.get(); }
+    engine::EventListenerTouchOneByOne* getTouchListener() const { return modalInput.touchListener(); }
 
 protected:
     ConfirmDialogLayer() = default;
@@ -79,8 +80,7 @@ private:
     void onBackKey(engine::KeyCode key);
     void zoom(float fromScale, float toScale, engine::Vec2 to);
 
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;  // the modal blocker; null until disp
-    engine::RefPtr<engine::EventListenerKeyboard> keyListener;         // the back key; null until disp
+    ModalInput modalInput;  // the modal blocker and the back key; installed by disp
     engine::Node* layout = nullptr;  // child of this layer, not owned here
     int buttonMask = 0;
     int state = READY;
