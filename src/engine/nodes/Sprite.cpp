@@ -117,8 +117,11 @@ void Sprite::drawPart(RenderContext& ctx, const Affine& nodeToWorld, std::uint8_
     const Color4B modulate{c.r, c.g, c.b, displayedOpacity};
     // A render texture's pixels kept in memory compose faster than SDL blends them, to the same values.
     if (texture_->isRenderTarget()) {
-        if (const SDL_Surface* kept = texture_->keptPixels(ctx))
-            if (ctx.composeKept(kept, texture_->keptSpans(), src, world, modulate, blend)) return;
+        if (const SDL_Surface* kept = texture_->keptPixels(ctx)) {
+            const SDL_Point at = texture_->keptOrigin();
+            const SDL_Rect from{src.x - at.x, src.y - at.y, src.w, src.h};
+            if (ctx.composeKept(kept, texture_->keptSpans(), from, world, modulate, blend)) return;
+        }
     } else if (!texture_->pictureSpans().empty()) {
         // So does a picture with alpha, from its own pixels.
         if (ctx.composeKept(texture_->surface(), texture_->pictureSpans(), src, world, modulate, blend)) return;

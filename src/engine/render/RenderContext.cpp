@@ -495,14 +495,11 @@ bool RenderContext::composeKept(const SDL_Surface* pixels, const std::vector<Row
 
 bool RenderContext::readTargetPixels(const SDL_Rect& area, SDL_Surface* into) {
     const Target& t = targets_.back();
-    if (!into || into->format->format != SDL_PIXELFORMAT_ARGB8888 || into->w != t.width || into->h != t.height)
+    if (!into || into->format->format != SDL_PIXELFORMAT_ARGB8888 || into->w != area.w || into->h != area.h ||
+        area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > t.width ||
+        area.y + area.h > t.height)
         return false;
-    const SDL_Rect whole{0, 0, t.width, t.height};
-    SDL_Rect r;
-    if (!SDL_IntersectRect(&area, &whole, &r)) return true;
-    auto* at = static_cast<std::uint8_t*>(into->pixels) +
-               static_cast<std::size_t>(r.y) * static_cast<std::size_t>(into->pitch) + static_cast<std::size_t>(r.x) * 4;
-    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, at, into->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, into->pixels, into->pitch) != 0) {
         MK_WARN("render: cannot read a %dx%d render target back: %s", t.width, t.height, SDL_GetError());
         return false;
     }

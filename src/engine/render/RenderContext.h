@@ -79,8 +79,8 @@ public:
     /// fractional position.
     bool composeKept(const SDL_Surface* pixels, const std::vector<RowSpan>& spans, const SDL_Rect& source,
                      const Rect& dest, Color4B modulate, BlendFunc blend);
-    /// Copies a part of the current target (pixels, rows from the top) into the same
-    /// place of an ARGB8888 surface of the target's size; false if the renderer cannot.
+    /// Copies a part of the current target (pixels, rows from the top, wholly inside it)
+    /// into an ARGB8888 surface of that part's size; false if the renderer cannot.
     bool readTargetPixels(const SDL_Rect& area, SDL_Surface* into);
     void fillRect(const Rect& dest, Color4B colour, BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
     /// Many rectangles of one colour (points, y up) in one call.

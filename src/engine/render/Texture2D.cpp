@@ -39,7 +39,7 @@ AlphaScan scanAlpha(const SDL_Surface* s) {
 }
 
 // Render targets' read-back copies of the same size are handed on rather than freed: a
-// fresh 1334 x 750 copy costs its page faults again each time a portrait changes.
+// fresh portrait-sized copy costs its page faults again each time a portrait changes.
 constexpr std::size_t kMaxSpareCopies = 3;
 
 std::vector<SurfacePtr>& spareCopies() {
@@ -266,18 +266,20 @@ SDL_Texture* Texture2D::sdlTexture(RenderContext& ctx) {
 void Texture2D::keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds) {
     keptValid_ = false;
     if (!renderTarget_ || !texture_ || serial_ != ctx.serial()) return;
-    if (!kept_) {
-        // Outside `bounds` a reused copy holds old pixels, but no span reaches there.
-        if (!(kept_ = takeSpareCopy(width_, height_)))
-            kept_.reset(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+    // Only the part drawn in is kept: a portrait fills a third of its screen-sized target.
+    // Nothing drawn, nothing kept: showing it skips everything outside its bounds anyway.
+    const SDL_Rect whole{0, 0, width_, height_};
+    SDL_Rect area{0, 0, 0, 0};
+    if (bounds.w <= 0 || bounds.h <= 0 || !SDL_IntersectRect(&bounds, &whole, &area)) return;
+    if (!kept_ || kept_->w != area.w || kept_->h != area.h) {
+        keepSpareCopy(std::move(kept_));
+        if (!(kept_ = takeSpareCopy(area.w, area.h)))
+            kept_.reset(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!kept_) return;
     }
-    SDL_Rect area{0, 0, 0, 0};
-    const SDL_Rect whole{0, 0, width_, height_};
-    if (bounds.w > 0 && bounds.h > 0 && SDL_IntersectRect(&bounds, &whole, &area) &&
-        !ctx.readTargetPixels(area, kept_.get()))
-        return;
-    keptSpans_ = rowSpans(kept_.get(), area);
+    if (!ctx.readTargetPixels(area, kept_.get())) return;
+    keptOrigin_ = {area.x, area.y};
+    keptSpans_ = rowSpans(kept_.get(), SDL_Rect{0, 0, area.w, area.h});
     keptValid_ = true;
 }
 

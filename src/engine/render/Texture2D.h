@@ -69,14 +69,16 @@ public:
     /// time (so the copies never add up), and lets its texture go. RenderContext calls it.
     static void takePixelsBackFrom(std::uint64_t serial);
 
-    /// Render targets drawn on the headless surface: a copy of their pixels, read back
-    /// when drawing into them ends (only inside `bounds`, outside which they are clear),
-    /// with each row's spans, so that showing them composes straight into the surface.
+    /// Render targets drawn on the headless surface: a copy of their pixels inside `bounds`
+    /// (outside which they are clear), read back when drawing into them ends, with each
+    /// row's spans, so that showing them composes straight into the surface.
     void keepTargetPixels(RenderContext& ctx, const SDL_Rect& bounds);
     /// Forgets the copy (its pixels are about to change, or no longer match).
     void dropTargetPixels() { keptValid_ = false; }
-    /// The copy and its spans, or nullptr when there is none for this context.
+    /// The copy and its spans, or nullptr when there is none for this context; the copy's
+    /// pixel (0, 0) is the target's pixel keptOrigin().
     const SDL_Surface* keptPixels(const RenderContext& ctx) const;
+    SDL_Point keptOrigin() const { return keptOrigin_; }
     const std::vector<RowSpan>& keptSpans() const { return keptSpans_; }
     /// A picture with alpha: each row's spans of its pixels, found when it was made, so that
     /// on the headless surface it composes like a render texture's kept pixels (empty otherwise).
@@ -103,6 +105,7 @@ private:
     bool linear_ = true;
     SurfacePtr kept_;  // render targets: see keepTargetPixels
     std::vector<RowSpan> keptSpans_;
+    SDL_Point keptOrigin_{0, 0};
     std::vector<RowSpan> pictureSpans_;
     bool keptValid_ = false;
 };
