@@ -32,8 +32,8 @@ namespace {
 
 volatile std::sig_atomic_t quitRequested = 0;
 
-// About six backgrounds or twenty portraits of pictures no node shows.
-constexpr std::size_t kUnusedPictureBytes = 32u << 20;
+// About four backgrounds or ten portraits of pictures no node shows.
+constexpr std::size_t kUnusedPictureBytes = 16u << 20;
 
 std::function<void(std::uint64_t)>& frameHook() {
     static std::function<void(std::uint64_t)> hook;

@@ -189,24 +189,36 @@ RenderContext* RenderContext::forSerial(std::uint64_t serial) {
 
 void RenderContext::keepSpareTarget(SDL_Texture* texture, int width, int height, const SDL_Rect& dirty) {
     if (!texture) return;
-    if (spareTargets_.size() >= kMaxSpareTargets) {
-        SDL_DestroyTexture(spareTargets_.front().texture);
-        spareTargets_.erase(spareTargets_.begin());
-    }
-    spareTargets_.push_back({texture, width, height, dirty});
+    const auto unasked = [](const SpareTarget& s) { return !s.asked; };
+    if (static_cast<std::size_t>(std::count_if(spareTargets_.begin(), spareTargets_.end(), unasked)) >=
+        kMaxUnaskedSpareTargets)
+        dropSpareTarget(std::find_if(spareTargets_.begin(), spareTargets_.end(), unasked));
+    if (spareTargets_.size() >= kMaxSpareTargets) dropSpareTarget(spareTargets_.begin());
+    spareTargets_.push_back({texture, width, height, dirty, frames_, false});
+}
+
+void RenderContext::dropSpareTarget(std::vector<SpareTarget>::iterator spare) {
+    SDL_DestroyTexture(spare->texture);
+    spareTargets_.erase(spare);
 }
 
 bool RenderContext::prepareSpareTarget(int width, int height, std::size_t wanted) {
     if (width <= 0 || height <= 0) return false;
     const auto sameSize = [&](const SpareTarget& s) { return s.width == width && s.height == height; };
-    const auto have = static_cast<std::size_t>(std::count_if(spareTargets_.begin(), spareTargets_.end(), sameSize));
+    std::size_t have = 0;
+    for (SpareTarget& spare : spareTargets_)
+        if (sameSize(spare)) {
+            spare.asked = true;
+            ++have;
+        }
     if (have >= std::min(wanted, kMaxSpareTargets)) return false;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) return false;
     // Cleared now, so that its memory is touched here and not in the frame that uses it.
     clearTargetArea(texture, SDL_Rect{0, 0, width, height});
-    keepSpareTarget(texture, width, height, SDL_Rect{0, 0, 0, 0});
+    if (spareTargets_.size() >= kMaxSpareTargets) dropSpareTarget(spareTargets_.begin());
+    spareTargets_.push_back({texture, width, height, SDL_Rect{0, 0, 0, 0}, frames_, true});
     return true;
 }
 
@@ -238,7 +250,16 @@ SDL_Texture* RenderContext::takeSpareTarget(int width, int height) {
     return nullptr;
 }
 
+void RenderContext::dropIdleSpareTargets() {
+    const auto idle = [&](const SpareTarget& s) { return !s.asked && frames_ - s.keptAt > kSpareTargetFrames; };
+    for (const SpareTarget& spare : spareTargets_)
+        if (idle(spare)) SDL_DestroyTexture(spare.texture);
+    spareTargets_.erase(std::remove_if(spareTargets_.begin(), spareTargets_.end(), idle), spareTargets_.end());
+}
+
 void RenderContext::beginFrame(Color4B clearColour) {
+    ++frames_;
+    dropIdleSpareTargets();
     targets_.resize(1);
     targets_.back().clips.clear();
     restoreTarget();

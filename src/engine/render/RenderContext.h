@@ -103,14 +103,20 @@ public:
     /// a new one costs milliseconds on the software renderer (its memory is fresh), and a
     /// portrait makes one each time it changes. `dirty` (pixels, rows from the top) is all
     /// its owner drew; only that is cleared when it is taken again. The oldest go first.
+    /// Each is a screen's worth of memory: of those handed back, only one is kept (a
+    /// portrait that changes takes its own back at once), and it goes at the start of a
+    /// frame once kSpareTargetFrames have passed without anyone taking or asking for it.
     static constexpr std::size_t kMaxSpareTargets = 3;  // one per portrait position
+    static constexpr std::size_t kMaxUnaskedSpareTargets = 1;
+    static constexpr std::uint64_t kSpareTargetFrames = 180;
     void keepSpareTarget(SDL_Texture* texture, int width, int height, const SDL_Rect& dirty);
     /// A kept target of that size cleared to transparent, now the caller's; nullptr if none.
     SDL_Texture* takeSpareTarget(int width, int height);
     std::size_t spareTargetCount() const { return spareTargets_.size(); }
     /// Makes one spare target of that size ahead of need, if fewer than `wanted` (at most
     /// kMaxSpareTargets) are kept: a caller that knows textures are coming pays in a quiet
-    /// frame, one texture per call. True when it made one.
+    /// frame, one texture per call. True when it made one. Spares of that size, made or
+    /// handed back, are then asked for: they stay until taken.
     bool prepareSpareTarget(int width, int height, std::size_t wanted);
 
 private:
@@ -155,7 +161,12 @@ private:
         int width;
         int height;
         SDL_Rect dirty;
+        std::uint64_t keptAt;  // frames_ when handed back
+        bool asked;            // by prepareSpareTarget: kept until taken
     };
+    void dropSpareTarget(std::vector<SpareTarget>::iterator spare);
+    void dropIdleSpareTargets();
+    std::uint64_t frames_ = 0;  // frames begun
     std::vector<SpareTarget> spareTargets_;  // owned; oldest first
 };
 

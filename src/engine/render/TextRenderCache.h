@@ -17,7 +17,9 @@ namespace engine {
 class TextRenderCache {
 public:
     static constexpr std::size_t kCapacity = 4096;
-    static constexpr std::size_t kPixelBudget = 16u << 20;  // 64 MB of ARGB pixels
+    // 4 MB of ARGB pixels: a typed-out page leaves a rendering of each partial line, which
+    // never shows again; what a page, a menu or the back log shows at once fits many times.
+    static constexpr std::size_t kPixelBudget = 1u << 20;
 
     static TextRenderCache& getInstance();
 

@@ -40,7 +40,7 @@ AlphaScan scanAlpha(const SDL_Surface* s) {
 
 // Render targets' read-back copies of the same size are handed on rather than freed: a
 // fresh portrait-sized copy costs its page faults again each time a portrait changes.
-constexpr std::size_t kMaxSpareCopies = 3;
+constexpr std::size_t kMaxSpareCopies = 1;
 
 std::vector<SurfacePtr>& spareCopies() {
     static auto* spares = new std::vector<SurfacePtr>();  // never destroyed: textures outlive main

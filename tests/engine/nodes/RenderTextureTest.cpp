@@ -122,7 +122,11 @@ TEST_F(RenderTextureTest, ShowsItsPixelsExactlyAsAPictureWithTheSameAlphaWouldBe
     rt->end();
     rt->setPosition(350, 330);  // puts the figure where the plain picture was
     scene_->addChild(rt, 2);
-    EXPECT_NE(rt->getTexture()->keptPixels(surface_.context()), nullptr) << "composed from its kept pixels";
+    const SDL_Surface* kept = rt->getTexture()->keptPixels(surface_.context());
+    ASSERT_NE(kept, nullptr) << "composed from its kept pixels";
+    const SDL_Rect drawn = rt->getTexture()->getContentBounds();
+    EXPECT_TRUE(kept->w == drawn.w && kept->h == drawn.h && drawn.w < 400 && drawn.h < 200)
+        << "only the part drawn in is kept: " << kept->w << "x" << kept->h;
     auto composed = frame();
     ASSERT_TRUE(viaSdl && composed);
     EXPECT_EQ(rendertest::differingPixels(viaSdl.get(), composed.get(), true), 0);
@@ -202,26 +206,34 @@ TEST_F(RenderTextureTest, TheNextTextureOfTheSameSizeStartsClear) {
     blue->release();
 }
 
-TEST_F(RenderTextureTest, KeepsOnlyTheNewestFewTexturesForReuse) {
+TEST_F(RenderTextureTest, KeepsOneTextureHandedBackAndThoseAskedForUntilTaken) {
     engine::RenderContext& ctx = surface_.context();
     const std::size_t before = ctx.spareTargetCount();
-    for (int i = 0; i < 6; ++i) {
-        RenderTexture* rt = RenderTexture::create(64 + i, 64);
+    const auto handBack = [](int width) {
+        RenderTexture* rt = RenderTexture::create(width, 64);
         rt->beginWithClear(1, 0, 0, 1);
         rt->end();
-    }
-    engine::AutoreleasePool::drain();
-    const std::size_t kept = ctx.spareTargetCount();
-    EXPECT_GT(kept, before);
-    EXPECT_LT(kept, before + 6) << "six textures gone, not all six kept";
-    RenderTexture* newest = RenderTexture::create(69, 64);
+        engine::AutoreleasePool::drain();
+    };
+    for (int width : {64, 65, 66}) handBack(width);
+    EXPECT_EQ(ctx.spareTargetCount(), before + 1) << "three handed back, one kept";
+    RenderTexture* newest = RenderTexture::create(66, 64);
     newest->begin();
     newest->end();
-    EXPECT_EQ(ctx.spareTargetCount(), kept - 1) << "the newest one is reused";
-    RenderTexture* oldest = RenderTexture::create(64, 64);
-    oldest->begin();
-    oldest->end();
-    EXPECT_EQ(ctx.spareTargetCount(), kept - 1) << "the oldest one went first";
+    EXPECT_EQ(ctx.spareTargetCount(), before) << "the newest one was kept and is reused";
+
+    // Those asked for ahead stay when others are handed back, and when time passes.
+    EXPECT_TRUE(ctx.prepareSpareTarget(120, 90, 2));
+    EXPECT_TRUE(ctx.prepareSpareTarget(120, 90, 2));
+    handBack(64);
+    handBack(65);
+    EXPECT_EQ(ctx.spareTargetCount(), before + 3);
+    EXPECT_FALSE(ctx.prepareSpareTarget(120, 90, 2)) << "both asked for are still there";
+    for (std::uint64_t i = 0; i < engine::RenderContext::kSpareTargetFrames; ++i) ctx.beginFrame();
+    EXPECT_EQ(ctx.spareTargetCount(), before + 3) << "not yet";
+    ctx.beginFrame();
+    ctx.finishFrame();
+    EXPECT_EQ(ctx.spareTargetCount(), before + 2) << "the one nobody asked for went; the asked ones stay";
 }
 
 TEST_F(RenderTextureTest, SpareTexturesMadeAheadAreTakenByTheNextOfTheirSize) {
