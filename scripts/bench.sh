@@ -108,6 +108,17 @@ if [ -x /usr/bin/time ]; then
   /usr/bin/time -f "%M" -o "$work/story.rss" "$build/mirokan" --headless --assets "$build/soak-assets" --scene 20 \
     --chapter 1 --data "$work/story" --input "$work/story.input" --frames 6000 >/dev/null 2>&1 &&
     peak_kb=$(tail -n 1 "$work/story.rss")
+  # Each story of the game played whole by the autopilot, as its golden replay plays it, side by side.
+  for s in 9 17 20; do
+    args=$(sed -n '1s/^# args: //p' "tests/golden/story$s.golden")
+    mkdir -p "$work/whole$s"
+    # shellcheck disable=SC2086  # the golden line holds the arguments, no spaces inside a value
+    /usr/bin/time -f "%M" -o "$work/whole$s.rss" "$build/mirokan" --headless $args --time "2026-12-25 10:00:00" \
+      --data "$work/whole$s" >/dev/null 2>&1 &
+  done
+  wait
+  whole_kb=""
+  for s in 9 17 20; do whole_kb+="$s:$(tail -n 1 "$work/whole$s.rss" 2>/dev/null) "; done
 fi
 fi
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
@@ -117,7 +128,7 @@ compiler_id=$("${compiler_path:-c++}" --version 2>/dev/null | head -n 1 || true)
 type_upper=$(echo "${build_type:-}" | tr '[:lower:]' '[:upper:]')
 type_flags=$(sed -n "s/^CMAKE_CXX_FLAGS_${type_upper}:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null || true)
 export BENCH_BUILD_DESCRIPTION="${build_type:-?} (${type_flags:-no flags}) with ${compiler_id:-an unknown compiler}"
-export BENCH_TOOLS="$(cat "$work/tools.txt" 2>/dev/null || true)" BENCH_PEAK_KB="${peak_kb:-}"
+export BENCH_TOOLS="$(cat "$work/tools.txt" 2>/dev/null || true)" BENCH_PEAK_KB="${peak_kb:-}" BENCH_WHOLE_KB="${whole_kb:-}"
 
 python3 - "$json" "${build_type:-?}" "${startup[@]}" <<'PY'
 import json, os, re, statistics, sys
@@ -208,8 +219,12 @@ if len(tools) == 3:
     line("mirokan-script disasm, 1 MB, a whole process", float(tools[2]) * per_mb, "ms", 60.0,
          "fork to exit, files in and out, median of 11")
 if os.environ.get("BENCH_PEAK_KB"):
-    line("peak RSS, story 20 headless, 6,000 frames", int(os.environ["BENCH_PEAK_KB"]) / 1000, "MB", 120.0,
+    line("peak RSS, the soak chapters headless, 6,000 frames", int(os.environ["BENCH_PEAK_KB"]) / 1000, "MB", 120.0,
          "/usr/bin/time, maximum resident set")
+for story, kb in (item.split(":") for item in os.environ.get("BENCH_WHOLE_KB", "").split()):
+    if kb.isdigit():
+        line(f"peak RSS, story {story} whole, headless", int(kb) / 1000, "MB", 120.0,
+             "/usr/bin/time; the autopilot plays it as its golden replay does")
 ctx = data.get("context", {})
 with open("/proc/loadavg") as f:
     load = " ".join(f.read().split()[:3])
