@@ -239,6 +239,20 @@ private:
         return expect(",", before);
     }
 
+    // The same before an operand of an instruction: the message naming the operand is made
+    // only when the ',' is missing (made for every operand, it was a quarter of the assembly).
+    bool operandSeparator(bool& first, int code, int index) {
+        if (first) {
+            first = false;
+            return true;
+        }
+        if (peek().is(",")) {
+            ++pos_;
+            return true;
+        }
+        return expect(",", operandBefore(code, index));
+    }
+
     // An expression operand, or the word "stack" for a value already pushed.
     bool expressionOperand(std::vector<std::uint8_t>& out) {
         if (peek().kind == Token::Kind::Ident && peek().text == "stack") {
@@ -380,14 +394,14 @@ private:
                 default: low = INT32_MIN; high = INT32_MAX; size = 4; break;
                 }
                 std::int64_t v = 0;
-                if (!separator(first, operandBefore(code, given)) || !integer(low, high, v)) return;
+                if (!operandSeparator(first, code, given) || !integer(low, high, v)) return;
                 put(v, size);
                 lastByte = v;
                 break;
             }
             case 'a': {
                 Target t;
-                if (!separator(first, operandBefore(code, given)) || !target(t)) return;
+                if (!operandSeparator(first, code, given) || !target(t)) return;
                 localFixups.push_back({operands.size(), t});
                 put(0, 4);
                 break;
@@ -397,15 +411,15 @@ private:
                 put(0, 4);
                 break;
             case 'f':
-                if (!separator(first, operandBefore(code, given)) || !flagReference(operands)) return;
+                if (!operandSeparator(first, code, given) || !flagReference(operands)) return;
                 break;
             case '=':
             case '?':
-                if (!separator(first, operandBefore(code, given)) || !expressionOperand(expression)) return;
+                if (!operandSeparator(first, code, given) || !expressionOperand(expression)) return;
                 break;
             case 'z': {
                 std::string s;
-                if (!separator(first, operandBefore(code, given)) || !stringOperand(s)) return;
+                if (!operandSeparator(first, code, given) || !stringOperand(s)) return;
                 put(static_cast<std::int64_t>(s.size()), 1);
                 operands.insert(operands.end(), s.begin(), s.end());
                 break;
