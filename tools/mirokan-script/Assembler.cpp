@@ -242,14 +242,7 @@ private:
     // The same before an operand of an instruction: the message naming the operand is made
     // only when the ',' is missing (made for every operand, it was a quarter of the assembly).
     bool operandSeparator(bool& first, int code, int index) {
-        if (first) {
-            first = false;
-            return true;
-        }
-        if (peek().is(",")) {
-            ++pos_;
-            return true;
-        }
+        if (first || peek().is(",")) return separator(first);
         return expect(",", operandBefore(code, index));
     }
 
